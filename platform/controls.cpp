@@ -1,0 +1,264 @@
+#include "platform/controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include "platform/form.h"
+#include "platform/form_widget.h"
+#include "platform/internal.h"
+#include "platform/runtime.h"
+
+namespace platform {
+
+using detail::FromQt;
+using detail::ToQt;
+
+namespace {
+
+// Buttons read '&' as a mnemonic marker; doubling it shows the text as given.
+QString PlainMnemonic(const std::string& text) {
+    return ToQt(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Labels keep the carriage return of a line break in their caption; the screen needs
+// only the line feed.
+QString ScreenText(const std::string& text) {
+    return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, Rgb color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, detail::ToQColor(color));
+    widget->setPalette(palette);
+}
+
+class LabelWidget : public QLabel {
+public:
+    explicit LabelWidget(QWidget* parent) : QLabel(parent) {}
+    std::function<void(const MouseDown&)> mouseDown;
+    std::function<void()> click;
+
+protected:
+    // A label takes every press made on it, so none falls through to what lies beneath
+    // unless the game passes it on itself.
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton) m_pressed = true;
+        if (!mouseDown) return;
+        const MouseDown down = detail::ToMouseDown(*event);
+        Runtime::Dispatch([&] { mouseDown(down); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        const bool wasPressed = m_pressed && event->button() == Qt::LeftButton;
+        if (event->button() == Qt::LeftButton) m_pressed = false;
+        if (wasPressed && rect().contains(event->position().toPoint()) && click) {
+            Runtime::Dispatch(click);
+        }
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+// Limits the text to a number of code points. Whatever an edit would add beyond the
+// limit is cut from the end of what was inserted, just before the cursor, so a paste
+// keeps its first characters and a typed character past the limit is dropped.
+class CharLimit : public QValidator {
+public:
+    CharLimit(std::int32_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+
+    State validate(QString& input, int& pos) const override {
+        std::int32_t count = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (!input.at(i).isLowSurrogate() || i == 0 || !input.at(i - 1).isHighSurrogate()) {
+                ++count;
+            }
+        }
+        while (count > m_limit && pos > 0) {
+            qsizetype start = pos - 1;
+            if (start > 0 && input.at(start).isLowSurrogate() &&
+                input.at(start - 1).isHighSurrogate()) {
+                --start;
+            }
+            input.remove(start, pos - start);
+            pos = static_cast<int>(start);
+            --count;
+        }
+        return count > m_limit ? Invalid : Acceptable;
+    }
+
+private:
+    std::int32_t m_limit;
+};
+
+}  // namespace
+
+struct Label::Events {
+    LabelWidget* widget;
+};
+
+Control::Control(Form& owner, QWidget* widget, Rect bounds) : m_widget(widget) {
+    (void)owner;
+    m_widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    m_widget->setFont(detail::MakeFont(Font{}));
+    m_widget->show();
+}
+
+Control::~Control() { delete m_widget; }
+
+bool Control::Visible() const { return m_visible; }
+
+void Control::SetVisible(bool visible) {
+    m_visible = visible;
+    m_widget->setVisible(visible);
+}
+
+std::int32_t Control::Left() const { return m_widget->x(); }
+std::int32_t Control::Top() const { return m_widget->y(); }
+Rect Control::Bounds() const {
+    return Rect{m_widget->x(), m_widget->y(), m_widget->width(), m_widget->height()};
+}
+
+void Control::SetFont(const Font& font) { m_widget->setFont(detail::MakeFont(font)); }
+Font Control::GetFont() const { return detail::FontOf(m_widget->font()); }
+
+void Control::SetForeColor(Rgb color) {
+    SetPaletteColor(m_widget, QPalette::WindowText, color);
+    SetPaletteColor(m_widget, QPalette::ButtonText, color);
+    SetPaletteColor(m_widget, QPalette::Text, color);
+}
+
+Rgb Control::ForeColor() const {
+    return detail::FromQColor(m_widget->palette().color(QPalette::WindowText));
+}
+
+void Control::SetFocus() { m_widget->setFocus(Qt::OtherFocusReason); }
+bool Control::HasFocus() const { return m_widget->hasFocus(); }
+
+Label::Label(Form& owner, Rect bounds, std::string caption, Align align)
+    : Control(owner, new LabelWidget(owner.widget()), bounds), m_events(std::make_unique<Events>()) {
+    auto* label = static_cast<LabelWidget*>(m_widget);
+    m_events->widget = label;
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment((align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setAutoFillBackground(false);
+    SetCaption(std::move(caption));
+}
+
+Label::~Label() = default;
+
+void Label::SetCaption(std::string caption) {
+    m_caption = std::move(caption);
+    static_cast<QLabel*>(m_widget)->setText(ScreenText(m_caption));
+}
+
+void Label::SetBackColor(Rgb color) {
+    SetPaletteColor(m_widget, QPalette::Window, color);
+    m_widget->setAutoFillBackground(true);
+}
+
+Rgb Label::BackColor() const {
+    return detail::FromQColor(m_widget->palette().color(QPalette::Window));
+}
+
+bool Label::Transparent() const { return !m_widget->autoFillBackground(); }
+
+void Label::SetUnderline(bool underline) {
+    QFont font = m_widget->font();
+    font.setUnderline(underline);
+    m_widget->setFont(font);
+}
+
+void Label::OnMouseDown(std::function<void(const MouseDown&)> handler) {
+    m_events->widget->mouseDown = std::move(handler);
+}
+
+void Label::OnClick(std::function<void()> handler) { m_events->widget->click = std::move(handler); }
+
+Button::Button(Form& owner, Rect bounds, std::string caption)
+    : Control(owner, new QPushButton(owner.widget()), bounds) {
+    auto* button = static_cast<QPushButton*>(m_widget);
+    button->setAutoDefault(false);
+    SetPaletteColor(button, QPalette::Button, kButtonFace);
+    SetCaption(std::move(caption));
+    QObject::connect(button, &QPushButton::clicked, button, [this] {
+        Runtime::Dispatch([this] {
+            if (m_click) m_click();
+        });
+    });
+}
+
+void Button::SetCaption(std::string caption) {
+    m_caption = std::move(caption);
+    static_cast<QPushButton*>(m_widget)->setText(PlainMnemonic(m_caption));
+}
+
+void Button::OnClick(std::function<void()> handler) { m_click = std::move(handler); }
+
+void Button::Press() {
+    if (m_click) m_click();
+}
+
+CheckBox::CheckBox(Form& owner, Rect bounds, std::string caption)
+    : Control(owner, new QCheckBox(owner.widget()), bounds) {
+    auto* box = static_cast<QCheckBox*>(m_widget);
+    box->setText(PlainMnemonic(caption));
+    // Every change of the value, whoever made it, runs the click handler.
+    QObject::connect(box, &QCheckBox::toggled, box, [this](bool) {
+        Runtime::Dispatch([this] {
+            if (m_click) m_click();
+        });
+    });
+}
+
+std::int32_t CheckBox::Value() const { return static_cast<QCheckBox*>(m_widget)->isChecked() ? 1 : 0; }
+
+void CheckBox::SetValue(std::int32_t value) { static_cast<QCheckBox*>(m_widget)->setChecked(value != 0); }
+
+void CheckBox::OnClick(std::function<void()> handler) { m_click = std::move(handler); }
+
+TextBox::TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength)
+    : Control(owner, new QLineEdit(owner.widget()), bounds), m_maxLength(maxLength) {
+    auto* edit = static_cast<QLineEdit*>(m_widget);
+    edit->setValidator(new CharLimit(maxLength, edit));
+    edit->setFrame(true);
+    edit->setTextMargins(0, 0, 0, 0);
+    SetText(text);
+}
+
+std::string TextBox::Text() const { return FromQt(static_cast<QLineEdit*>(m_widget)->text()); }
+
+void TextBox::SetText(const std::string& text) {
+    auto* edit = static_cast<QLineEdit*>(m_widget);
+    QString value = ToQt(text);
+    int pos = static_cast<int>(value.size());
+    edit->validator()->validate(value, pos);
+    edit->setText(value);
+}
+
+NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
+    : Control(owner, new QPlainTextEdit(owner.widget()), bounds) {
+    auto* edit = static_cast<QPlainTextEdit*>(m_widget);
+    edit->setReadOnly(true);
+    edit->setPlainText(ScreenText(text));
+    edit->setTabChangesFocus(true);
+}
+
+std::string NoteBox::Text() const {
+    return FromQt(static_cast<QPlainTextEdit*>(m_widget)->toPlainText());
+}
+
+void SetTabOrder(const std::vector<Control*>& controls) {
+    for (std::size_t i = 1; i < controls.size(); ++i) {
+        QWidget::setTabOrder(controls[i - 1]->widget(), controls[i]->widget());
+    }
+}
+
+}  // namespace platform

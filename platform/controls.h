@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/types.h"
+
+class QWidget;
+class QLabel;
+class QPushButton;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace platform {
+
+class Form;
+
+// Common to the controls that are real widgets. Texts are plain text everywhere:
+// nothing a control shows is ever read as markup or as a keyboard mnemonic.
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    std::int32_t Left() const;
+    std::int32_t Top() const;
+    Rect Bounds() const;
+    void SetFont(const Font& font);
+    Font GetFont() const;
+    void SetForeColor(Rgb color);
+    Rgb ForeColor() const;
+    // Makes the control take the focus when its window opens.
+    void SetFocus();
+    bool HasFocus() const;
+
+    QWidget* widget() const { return m_widget; }
+
+protected:
+    Control(Form& owner, QWidget* widget, Rect bounds);
+    QWidget* m_widget;
+
+private:
+    bool m_visible = true;
+};
+
+// A caption. Transparent unless given a background colour; its caption keeps the line
+// breaks as set (carriage return and line feed).
+class Label : public Control {
+public:
+    Label(Form& owner, Rect bounds, std::string caption = {}, Align align = Align::Left);
+    ~Label() override;
+
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
+    void SetBackColor(Rgb color);
+    Rgb BackColor() const;
+    bool Transparent() const;
+    void SetUnderline(bool underline);
+
+    // A press of any mouse button, at the position relative to the label.
+    void OnMouseDown(std::function<void(const MouseDown&)> handler);
+    // A press and release of the left button on the label.
+    void OnClick(std::function<void()> handler);
+
+    struct Events;
+
+private:
+    std::string m_caption;
+    std::unique_ptr<Events> m_events;
+};
+
+class Button : public Control {
+public:
+    Button(Form& owner, Rect bounds, std::string caption);
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption);
+    void OnClick(std::function<void()> handler);
+    // Setting the button's value: runs its click handler before returning.
+    void Press();
+
+private:
+    std::string m_caption;
+    std::function<void()> m_click;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Form& owner, Rect bounds, std::string caption);
+    // 1 = ticked, 0 = not.
+    std::int32_t Value() const;
+    void SetValue(std::int32_t value);
+    // Runs after every change of the value, whoever made it.
+    void OnClick(std::function<void()> handler);
+
+private:
+    std::function<void()> m_click;
+};
+
+// A one-line text box whose length is limited in characters: a character outside the
+// basic plane counts as one and is never cut in two, typed or pasted.
+class TextBox : public Control {
+public:
+    TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength);
+    std::string Text() const;
+    void SetText(const std::string& text);
+    std::int32_t MaxLength() const { return m_maxLength; }
+
+private:
+    std::int32_t m_maxLength;
+};
+
+// A read-only multi-line text, for the launch notice.
+class NoteBox : public Control {
+public:
+    NoteBox(Form& owner, Rect bounds, const std::string& text);
+    std::string Text() const;
+};
+
+}  // namespace platform
+
+#include <vector>
+
+namespace platform {
+// The order in which Tab moves the focus through these controls.
+void SetTabOrder(const std::vector<Control*>& controls);
+}  // namespace platform

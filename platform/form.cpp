@@ -1,0 +1,338 @@
+#include "platform/form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "platform/drawn.h"
+#include "platform/form_widget.h"
+#include "platform/internal.h"
+#include "platform/runtime.h"
+#include "platform/numbers.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+namespace {
+std::vector<Form*>& LoadedForms() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+}  // namespace
+
+struct Form::Impl {
+    detail::FormWidget* widget = nullptr;
+    std::vector<Drawn*> drawn;
+    std::unique_ptr<Surface> surface;
+    std::function<void(const MouseDown&)> mouseDown;
+    bool loaded = false;
+    bool placed = false;
+    // Outlives the form in posted activations, which must not run for a dead form.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// Paints what the form draws itself; a friend of Drawn, so it lives here.
+struct FormPainter {
+    static void Paint(Form& form, QPainter& painter, const QColor& text);
+};
+
+namespace detail {
+
+MouseDown ToMouseDown(const QMouseEvent& event) {
+    MouseDown down;
+    switch (event.button()) {
+        case Qt::LeftButton: down.button = MouseButton::Left; break;
+        case Qt::RightButton: down.button = MouseButton::Right; break;
+        case Qt::MiddleButton: down.button = MouseButton::Middle; break;
+        default: down.button = MouseButton::Other; break;
+    }
+    const auto mods = event.modifiers();
+    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) | (mods & Qt::ControlModifier ? kCtrl : 0) |
+                 (mods & Qt::AltModifier ? kAlt : 0);
+    down.x = static_cast<float>(event.position().x());
+    down.y = static_cast<float>(event.position().y());
+    return down;
+}
+
+FormWidget::FormWidget(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_form(form) {}
+
+void FormWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    FormPainter::Paint(m_form, painter, palette().color(QPalette::WindowText));
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!mouseDown) return;
+    const MouseDown down = ToMouseDown(*event);
+    Runtime::Dispatch([&] { mouseDown(down); });
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    // The game decides what closing means; the toolkit never destroys the window.
+    event->ignore();
+    if (closeBox) closeBox();
+}
+
+}  // namespace detail
+
+namespace {
+
+void FillPixel(QPainter& painter, int x, int y, const QColor& color) {
+    painter.fillRect(QRect(x, y, 1, 1), color);
+}
+
+// Pixels are filled as whole logical pixels, so that a device-pixel ratio of 2 gives the
+// same picture at exactly twice the size.
+void PaintRectangle(QPainter& painter, const Rect& r, const QColor& color) {
+    if (r.width <= 0 || r.height <= 0) return;
+    painter.fillRect(QRect(r.left, r.top, r.width, 1), color);
+    painter.fillRect(QRect(r.left, r.top + r.height - 1, r.width, 1), color);
+    painter.fillRect(QRect(r.left, r.top, 1, r.height), color);
+    painter.fillRect(QRect(r.left + r.width - 1, r.top, 1, r.height), color);
+}
+
+void PaintCircle(QPainter& painter, const Rect& r, const QColor& color) {
+    const double rx = r.width / 2.0;
+    const double ry = r.height / 2.0;
+    auto inside = [&](int i, int j) {
+        if (i < 0 || j < 0 || i >= r.width || j >= r.height) return false;
+        const double dx = (i + 0.5 - rx) / rx;
+        const double dy = (j + 0.5 - ry) / ry;
+        return dx * dx + dy * dy <= 1.0 + 1e-9;
+    };
+    for (int j = 0; j < r.height; ++j) {
+        for (int i = 0; i < r.width; ++i) {
+            if (!inside(i, j)) continue;
+            if (!inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1)) {
+                FillPixel(painter, r.left + i, r.top + j, color);
+            }
+        }
+    }
+}
+
+void PaintLine(QPainter& painter, const Line& line, const QColor& color) {
+    const int x1 = line.X1(), y1 = line.Y1(), x2 = line.X2(), y2 = line.Y2();
+    if (y1 == y2) {
+        painter.fillRect(QRect(std::min(x1, x2), y1, std::abs(x2 - x1) + 1, 1), color);
+    } else if (x1 == x2) {
+        painter.fillRect(QRect(x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color);
+    } else {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(color);
+        pen.setWidth(1);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+        painter.restore();
+    }
+}
+
+}  // namespace
+
+void FormPainter::Paint(Form& form, QPainter& painter, const QColor& text) {
+    for (Drawn* drawn : form.m_impl->drawn) {
+        if (!drawn->m_visible) continue;
+        const QColor color = drawn->m_hasColor ? detail::ToQColor(drawn->m_color) : text;
+        if (auto* shape = dynamic_cast<Shape*>(drawn)) {
+            if (shape->Kind() == ShapeKind::Rectangle) {
+                PaintRectangle(painter, shape->Bounds(), color);
+            } else {
+                PaintCircle(painter, shape->Bounds(), color);
+            }
+        } else if (auto* line = dynamic_cast<Line*>(drawn)) {
+            PaintLine(painter, *line, color);
+        }
+    }
+    const auto& printed = form.Canvas().Printed();
+    if (printed.empty()) return;
+    painter.setPen(text);
+    QFont base = form.widget()->font();
+    for (const PrintedText& item : printed) {
+        QFont font = base;
+        font.setBold(item.bold);
+        font.setItalic(item.italic);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        painter.drawText(QPointF(item.x, item.y + metrics.ascent()), detail::ToQt(item.text));
+    }
+}
+
+Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHeight, FormKind kind)
+    : m_impl(std::make_unique<Impl>()) {
+    Qt::WindowFlags flags = (kind == FormKind::Notice ? Qt::Tool : Qt::Window) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowCloseButtonHint;
+    m_impl->widget = new detail::FormWidget(*this, flags);
+    auto* w = m_impl->widget;
+    w->setWindowTitle(detail::ToQt(caption));
+    w->setFixedSize(clientWidth, clientHeight);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->mouseDown = [this](const MouseDown& down) {
+        if (m_impl->mouseDown) m_impl->mouseDown(down);
+    };
+    w->closeBox = [this] {
+        Runtime::Dispatch([this] {
+            Form_Unload();
+            if (Runtime::Ended()) return;
+            Unload();
+            if (LoadedForms().empty()) End();
+        });
+    };
+    m_impl->surface = std::make_unique<Surface>(*this);
+}
+
+Form::~Form() {
+    *m_impl->alive = false;
+    auto& forms = LoadedForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    // Controls are members of the derived class and are already gone; their widgets
+    // went with them, so only the window itself is left to delete.
+    delete m_impl->widget;
+}
+
+void Form::Show() {
+    if (Runtime::Ended()) return;
+    if (!m_impl->loaded) {
+        m_impl->loaded = true;
+        LoadedForms().push_back(this);
+        Form_Load();
+        if (Runtime::Ended()) return;
+    }
+    auto* w = m_impl->widget;
+    if (w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    if (!m_impl->placed) {
+        m_impl->placed = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+        }
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    std::weak_ptr<bool> alive = m_impl->alive;
+    Runtime::Post([this, alive] {
+        if (alive.expired() || !*alive.lock()) return;
+        if (m_impl->widget->isVisible()) Form_Activate();
+    });
+}
+
+void Form::Hide() { m_impl->widget->hide(); }
+
+void Form::Unload() {
+    Hide();
+    m_impl->loaded = false;
+    auto& forms = LoadedForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+bool Form::Visible() const { return m_impl->widget->isVisible(); }
+bool Form::Loaded() const { return m_impl->loaded; }
+std::string Form::Caption() const { return detail::FromQt(m_impl->widget->windowTitle()); }
+Rect Form::ClientRect() const {
+    return Rect{0, 0, m_impl->widget->width(), m_impl->widget->height()};
+}
+Surface& Form::Canvas() { return *m_impl->surface; }
+QWidget* Form::widget() const { return m_impl->widget; }
+
+void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {
+    m_impl->mouseDown = std::move(handler);
+}
+
+const std::vector<Form*>& Form::AllForms() { return LoadedForms(); }
+
+// Drawn elements register with their form, in creation order, which is their stacking
+// order.
+
+Drawn::Drawn(Form& owner) : m_owner(owner) { owner.m_impl->drawn.push_back(this); }
+
+Drawn::~Drawn() {
+    auto& drawn = m_owner.m_impl->drawn;
+    drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
+}
+
+void Drawn::Changed() { m_owner.widget()->update(); }
+
+void Drawn::SetVisible(bool visible) {
+    if (m_visible == visible) return;
+    m_visible = visible;
+    Changed();
+}
+
+void Drawn::SetBorderColor(Rgb color) {
+    m_hasColor = true;
+    m_color = color;
+    Changed();
+}
+
+Rgb Drawn::BorderColor() const {
+    return m_hasColor ? m_color
+                      : detail::FromQColor(m_owner.widget()->palette().color(QPalette::WindowText));
+}
+
+Shape::Shape(Form& owner, ShapeKind kind, Rect bounds) : Drawn(owner), m_kind(kind), m_bounds(bounds) {}
+
+void Shape::SetLeft(std::int32_t left) {
+    m_bounds.left = left;
+    Changed();
+}
+
+void Shape::SetTop(std::int32_t top) {
+    m_bounds.top = top;
+    Changed();
+}
+
+Line::Line(Form& owner, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+    : Drawn(owner), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2) {}
+
+void Line::SetPoints(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    m_x1 = x1;
+    m_y1 = y1;
+    m_x2 = x2;
+    m_y2 = y2;
+    Changed();
+}
+
+void Line::SetStart(std::int32_t x1, std::int32_t y1) { SetPoints(x1, y1, m_x2, m_y2); }
+void Line::SetEnd(std::int32_t x2, std::int32_t y2) { SetPoints(m_x1, m_y1, x2, y2); }
+
+// The surface.
+
+Surface::Surface(Form& owner) : m_owner(owner) {}
+
+void Surface::Cls() {
+    m_printed.clear();
+    m_x = 0;
+    m_y = 0;
+    m_owner.widget()->update();
+}
+
+void Surface::Print(const std::string& text) {
+    m_printed.push_back(PrintedText{m_x, m_y, text, m_bold, m_italic});
+    QFont font = m_owner.widget()->font();
+    font.setBold(m_bold);
+    font.setItalic(m_italic);
+    m_x = 0;
+    m_y += static_cast<float>(QFontMetricsF(font).height());
+    m_owner.widget()->update();
+}
+
+void Surface::PrintNumber(std::int32_t value) { Print(NumberForm(value)); }
+
+float Surface::TextWidth(const std::string& text) const {
+    QFont font = m_owner.widget()->font();
+    font.setBold(m_bold);
+    font.setItalic(m_italic);
+    return static_cast<float>(QFontMetricsF(font).horizontalAdvance(detail::ToQt(text)));
+}
+
+}  // namespace platform

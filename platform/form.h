@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+class QWidget;
+
+namespace platform {
+
+class Surface;
+class Drawn;
+
+enum class FormKind {
+    Listed,  // shown in the taskbar
+    Notice,  // kept out of the taskbar (the launch notice)
+};
+
+// One window of the game: a fixed-size window with a title bar and a close box only.
+// Derived classes hold their controls as members and override the handlers.
+//
+// Show runs Form_Load at the first showing, and Form_Activate once each time a hidden
+// or new window is shown, after the handler that called Show has returned. Nothing
+// else raises Form_Activate: not the focus coming back from another program or from a
+// message box, which would otherwise book a result twice or restart a match.
+class Form {
+public:
+    Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHeight,
+         FormKind kind = FormKind::Listed);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    void Show();
+    void Hide();
+    // Destroys the window for good: it is hidden and never shown again.
+    void Unload();
+
+    bool Visible() const;
+    bool Loaded() const;
+    std::string Caption() const;
+    Rect ClientRect() const;
+
+    // The drawing surface: text printed on it stays until cleared.
+    Surface& Canvas();
+
+    // The client area, for tests that press on it and for screenshots.
+    QWidget* widget() const;
+
+    // Presses on the client area that no shown control covers.
+    void OnMouseDown(std::function<void(const MouseDown&)> handler);
+
+    // Every form that has been created and not unloaded, for the end of the program.
+    static const std::vector<Form*>& AllForms();
+
+    struct Impl;
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    // Runs when the player closes the window with its close box.
+    virtual void Form_Unload() {}
+
+private:
+    friend class Drawn;
+    friend struct FormPainter;
+    friend struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace platform

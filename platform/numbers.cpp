@@ -1,0 +1,25 @@
+#include "platform/numbers.h"
+
+#include <cmath>
+
+namespace platform {
+
+std::int32_t RoundHalfEven(double value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+std::string Str(std::int32_t value) { return std::to_string(value); }
+
+std::string NumberForm(std::int32_t value) {
+    return (value < 0 ? std::string() : std::string(" ")) + Str(value) + " ";
+}
+
+std::int32_t CharCount(const std::string& utf8) {
+    std::int32_t count = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace platform

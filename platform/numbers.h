@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Conversion of a floating-point value to a whole number: nearest, ties to even.
+std::int32_t RoundHalfEven(double value);
+
+// A whole number as text: decimal digits, a minus sign when negative, no blank.
+std::string Str(std::int32_t value);
+
+// A whole number as the drawing surface prints it: a blank where a minus sign would
+// stand, the digits, and a blank behind.
+std::string NumberForm(std::int32_t value);
+
+// The number of characters (Unicode code points) of a UTF-8 text.
+std::int32_t CharCount(const std::string& utf8);
+
+}  // namespace platform

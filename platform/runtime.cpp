@@ -1,0 +1,329 @@
+#include "platform/runtime.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTime>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "platform/form.h"
+#include "platform/internal.h"
+#include "platform/numbers.h"
+
+namespace platform {
+namespace detail {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+QString ToQt(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+QColor ToQColor(Rgb color) { return QColor(color.r, color.g, color.b); }
+
+Rgb FromQColor(const QColor& color) {
+    return Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+               static_cast<std::uint8_t>(color.blue())};
+}
+
+// Tahoma is the game's face; the fallbacks have Cyrillic glyphs and similar widths.
+QFont MakeFont(const Font& font) {
+    QFont result;
+    result.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                        QStringLiteral("DejaVu Sans")});
+    // Pixel sizes keep the type in proportion with the pixel layouts whatever the
+    // screen's DPI setting; the device-pixel ratio then scales both alike.
+    result.setPixelSize(RoundHalfEven(font.points * 96.0 / 72.0));
+    result.setBold(font.weight == FontWeight::Bold);
+    result.setUnderline(font.underline);
+    result.setStyleStrategy(QFont::PreferAntialias);
+    return result;
+}
+
+Font FontOf(const QFont& font) {
+    Font result;
+    result.points = font.pixelSize() * 72.0 / 96.0;
+    result.weight = font.bold() ? FontWeight::Bold : FontWeight::Regular;
+    result.underline = font.underline();
+    return result;
+}
+
+void DrainPosted() {
+    State& s = S();
+    s.drainScheduled = false;
+    ++s.depth;
+    while (!s.posted.empty() && !s.ended) {
+        auto action = std::move(s.posted.front());
+        s.posted.pop_front();
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Fatal(std::string("unexpected exception: ") + e.what());
+        }
+    }
+    --s.depth;
+}
+
+}  // namespace detail
+
+using detail::S;
+
+namespace {
+
+bool g_starting = false;
+QtMessageHandler g_previousHandler = nullptr;
+
+// While the toolkit starts, a missing or unreachable display would end in a trace of
+// toolkit messages; the player gets one clear line instead.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_starting) {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "kickmoor: cannot open a window: no usable display was found.\n");
+            std::_Exit(1);
+        }
+        if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) return;
+    }
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+void ConfigureToolkit() {
+    static bool configured = false;
+    if (configured) return;
+    configured = true;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(detail::MakeFont(Font{}));
+    QApplication::setApplicationName(QStringLiteral("Kickmoor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kickmoor"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.kickmoor.Kickmoor"));
+    // The game decides when it ends; tool windows would fool the toolkit's own rule.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace
+
+int Runtime::Run(int& argc, char** argv, const std::function<void()>& start) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "kickmoor: no display: DISPLAY is not set. Start Kickmoor from a desktop "
+                     "session.\n");
+        return 1;
+    }
+    g_previousHandler = qInstallMessageHandler(StartupMessages);
+    g_starting = true;
+    QApplication app(argc, argv);
+    g_starting = false;
+    ConfigureToolkit();
+    Dispatch(start);
+    if (S().ended) return 0;
+    return QApplication::exec();
+}
+
+void Runtime::Dispatch(const std::function<void()>& handler) {
+    auto& s = S();
+    if (s.ended) return;
+    ++s.depth;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Fatal(std::string("unexpected exception: ") + e.what());
+    } catch (...) {
+        Fatal("unexpected exception");
+    }
+    --s.depth;
+    if (s.depth == 0) detail::DrainPosted();
+}
+
+void Runtime::Post(std::function<void()> action) {
+    auto& s = S();
+    s.posted.push_back(std::move(action));
+    if (!s.isVirtual && s.depth == 0 && !s.drainScheduled && QCoreApplication::instance()) {
+        s.drainScheduled = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { detail::DrainPosted(); });
+    }
+}
+
+bool Runtime::Ended() { return S().ended; }
+bool Runtime::IsVirtual() { return S().isVirtual; }
+
+void End() {
+    auto& s = S();
+    if (s.ended) return;
+    s.ended = true;
+    s.posted.clear();
+    for (Form* form : Form::AllForms()) form->Hide();
+    if (!s.isVirtual) QCoreApplication::exit(0);
+}
+
+void MessageBox(const std::string& prompt, const std::string& title) {
+    auto& s = S();
+    if (s.ended) return;
+    if (s.isVirtual) {
+        s.messages.push_back(MessageRecord{prompt, title});
+        if (s.responder) s.responder(s.messages.back());
+        return;
+    }
+    QMessageBox box;
+    box.setWindowTitle(detail::ToQt(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(detail::ToQt(prompt));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+namespace Random {
+
+namespace {
+std::uint64_t SplitMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+float Next() {
+    auto& s = S();
+    ++s.draws;
+    if (s.scripted) {
+        if (s.scriptPos >= s.script.size()) {
+            const std::string message = "the game drew more random values than were scripted";
+            if (s.fault) {
+                s.fault(message);
+                return 0.0f;
+            }
+            Fatal(message);
+        }
+        return s.script[s.scriptPos++];
+    }
+    // 24 bits fill a float's mantissa exactly, so the value is always below 1.
+    return static_cast<float>(SplitMix(s.rng) >> 40) * (1.0f / 16777216.0f);
+}
+
+void Reseed(float seed) {
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof seed);
+    std::memcpy(&bits, &seed, sizeof bits);
+    auto& s = S();
+    s.rng ^= static_cast<std::uint64_t>(bits) * 0xD6E8FEB86659FD93ull;
+    SplitMix(s.rng);
+}
+
+}  // namespace Random
+
+namespace Clock {
+float Seconds() {
+    if (S().isVirtual) return static_cast<float>(S().nowMs) / 1000.0f;
+    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+}
+}  // namespace Clock
+
+void Fatal(const std::string& message) {
+    std::fprintf(stderr, "kickmoor: internal error: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// The testing seam.
+
+VirtualRuntime::VirtualRuntime() {
+    auto& s = S();
+    Check(!s.isVirtual, "only one VirtualRuntime at a time");
+    s.isVirtual = true;
+    s.ended = false;
+    s.depth = 0;
+    s.posted.clear();
+    s.rng = 0x9E3779B97F4A7C15ull;
+    s.scripted = false;
+    s.script.clear();
+    s.scriptPos = 0;
+    s.draws = 0;
+    s.nowMs = 0;
+    s.messages.clear();
+    s.responder = nullptr;
+    s.fault = nullptr;
+    if (!QCoreApplication::instance()) Fatal("VirtualRuntime needs a QApplication");
+    ConfigureToolkit();
+}
+
+VirtualRuntime::~VirtualRuntime() {
+    auto& s = S();
+    s.isVirtual = false;
+    s.ended = false;
+    s.posted.clear();
+    s.responder = nullptr;
+    s.fault = nullptr;
+    s.scripted = false;
+}
+
+void VirtualRuntime::Flush() {
+    if (S().depth == 0) detail::DrainPosted();
+}
+
+void VirtualRuntime::Advance(std::int64_t ms) {
+    auto& s = S();
+    Flush();
+    const std::int64_t target = s.nowMs + ms;
+    while (!s.ended) {
+        detail::VirtualTimer* next = nullptr;
+        for (auto* timer : s.timers) {
+            if (!timer->armed || timer->intervalMs <= 0 || timer->dueMs > target) continue;
+            if (!next || timer->dueMs < next->dueMs ||
+                (timer->dueMs == next->dueMs && timer->order < next->order)) {
+                next = timer;
+            }
+        }
+        if (!next) break;
+        s.nowMs = next->dueMs;
+        next->dueMs += next->intervalMs;
+        next->order = ++s.timerOrder;
+        Runtime::Dispatch(next->fire);
+    }
+    s.nowMs = target;
+}
+
+std::int64_t VirtualRuntime::NowMs() const { return S().nowMs; }
+
+void VirtualRuntime::ScriptRandom(std::vector<float> values) {
+    auto& s = S();
+    s.scripted = true;
+    s.script = std::move(values);
+    s.scriptPos = 0;
+}
+
+std::size_t VirtualRuntime::RandomLeft() const {
+    auto& s = S();
+    return s.scripted ? s.script.size() - s.scriptPos : 0;
+}
+
+void VirtualRuntime::UseGenerator() { S().scripted = false; }
+std::int64_t VirtualRuntime::Draws() const { return S().draws; }
+const std::vector<MessageRecord>& VirtualRuntime::Messages() const { return S().messages; }
+void VirtualRuntime::OnMessage(std::function<void(const MessageRecord&)> responder) {
+    S().responder = std::move(responder);
+}
+bool VirtualRuntime::Ended() const { return S().ended; }
+void VirtualRuntime::OnFault(std::function<void(const std::string&)> handler) {
+    S().fault = std::move(handler);
+}
+
+}  // namespace platform

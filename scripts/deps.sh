@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building, playing or testing Kickmoor needs, from Debian's packages,
+# and only what is missing. Sourced by the other scripts; takes the list of package
+# groups to install: build, run, test.
+set -euo pipefail
+
+kickmoor_packages() {
+  local group
+  for group in "$@"; do
+    case "$group" in
+      build) echo g++ cmake make qt6-base-dev libgl-dev ;;
+      run) echo qt6-qpa-plugins fonts-liberation fonts-dejavu-core ;;
+      test) echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick \
+                 desktop-file-utils appstream dpkg-dev file ;;
+    esac
+  done
+}
+
+kickmoor_install() {
+  local missing=() pkg
+  for pkg in $(kickmoor_packages "$@"); do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing missing packages: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}

@@ -1,0 +1,28 @@
+#include "state/module1.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/numbers.h"
+#include "platform/runtime.h"
+
+namespace state {
+
+Module1Data Module1;
+
+void PickOpponents() {
+    std::array<bool, 13> taken{};
+    Module1.TeamNumber[1] = -1;
+    platform::Random::Reseed(platform::Clock::Seconds());
+    for (std::int32_t i = 2; i <= 6; ++i) {
+        std::int32_t n = 0;
+        do {
+            n = static_cast<std::int32_t>(std::floor(platform::Random::Next() * 13.0f));
+        } while (taken[n]);
+        Module1.TeamNumber[i] = n;
+        Module1.TeamName[i] = "Ko-" + platform::Str(n);
+        taken[n] = true;
+    }
+}
+
+}  // namespace state
