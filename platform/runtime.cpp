@@ -120,7 +120,7 @@ void ConfigureToolkit() {
 
 }  // namespace
 
-int Runtime::Run(int& argc, char** argv, const std::function<void()>& start) {
+int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "kickmoor: no display: DISPLAY is not set. Start Kickmoor from a desktop "
@@ -132,9 +132,11 @@ int Runtime::Run(int& argc, char** argv, const std::function<void()>& start) {
     QApplication app(argc, argv);
     g_starting = false;
     ConfigureToolkit();
-    Dispatch(start);
-    if (S().ended) return 0;
-    return QApplication::exec();
+    Keep kept;
+    Dispatch([&] { kept = start(); });
+    const int code = S().ended ? 0 : QApplication::exec();
+    kept.reset();
+    return code;
 }
 
 void Runtime::Dispatch(const std::function<void()>& handler) {

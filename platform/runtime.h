@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -12,10 +13,12 @@ namespace platform {
 // message boxes) and the virtual one of VirtualRuntime, for tests.
 class Runtime {
 public:
-    // Creates the toolkit, runs `start` (which shows the first window) and then the
-    // event loop until End. Returns the program's exit code. Prints one clear line and
-    // returns non-zero when there is no display to show windows on.
-    static int Run(int& argc, char** argv, const std::function<void()>& start);
+    // Creates the toolkit, runs `start` (which makes the windows and shows the first one)
+    // and then the event loop until End. What `start` returns is kept alive until the
+    // loop has ended and is released before the toolkit goes. Returns the program's exit
+    // code; prints one clear line and returns non-zero when there is no display.
+    using Keep = std::shared_ptr<void>;
+    static int Run(int& argc, char** argv, const std::function<Keep()>& start);
 
     // Runs a handler: never after End, never with an exception leaking out.
     static void Dispatch(const std::function<void()>& handler);
