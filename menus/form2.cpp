@@ -1,0 +1,97 @@
+#include "menus/form2.h"
+
+#include <utility>
+
+#include "platform/numbers.h"
+#include "platform/runtime.h"
+#include "platform/types.h"
+#include "state/module1.h"
+
+namespace menus {
+
+using state::Module1;
+
+Form2::Form2(std::function<void()> showMatch)
+    : Form("Kickmoor - match", 191, 171), m_showMatch(std::move(showMatch)) {
+    platform::Check(static_cast<bool>(m_showMatch), "the setup window needs the match window");
+    Check1.OnClick([this] { Check1_Click(); });
+    Label3.OnClick([this] { Label3_Click(); });
+    Command1.OnClick([this] { Command1_Click(); });
+    Command2.OnClick([this] { Command2_Click(); });
+    Command3.OnClick([this] { Command3_Click(); });
+    Command4.OnClick([this] { Command4_Click(); });
+    Command5.OnClick([this] { Command5_Click(); });
+    platform::SetTabOrder({&Command1, &Command2, &Command3, &Command4, &Command5, &Check1});
+    Command1.SetFocus();
+}
+
+void Form2::SetBonusChoice(std::int32_t n) {
+    Label2.SetCaption("Use bonus: " + platform::Str(n));
+    BonusChoice = n;
+}
+
+void Form2::Form_Load() {
+    BonusChoice = 2;
+}
+
+void Form2::Form_Activate() {
+    ShowMatchLine();
+    ShowMode();
+    Label3.SetForeColor(platform::kBlue);
+    Label3.SetUnderline(true);
+    // The main menu has just put the player first again; a tick left from the last
+    // visit must turn the order round once more.
+    if (Check1.Value() == 1) Check1_Click();
+}
+
+void Form2::Form_Unload() {
+    platform::End();
+}
+
+void Form2::Check1_Click() {
+    if (Check1.Value() == 1) {
+        Module1.SideTeam[0] = 2;
+        Module1.SideTeam[1] = 1;
+    } else {
+        Module1.SideTeam[0] = 1;
+        Module1.SideTeam[1] = 2;
+    }
+    ShowMatchLine();
+}
+
+void Form2::Label3_Click() {
+    Module1.FiveShotsMode = !Module1.FiveShotsMode;
+    ShowMode();
+}
+
+// "start".
+void Form2::Command1_Click() {
+    Module1.SideBonus[0] = BonusChoice;
+    Module1.SideBonus[1] = BonusChoice;
+    Hide();
+    m_showMatch();
+}
+
+void Form2::Command2_Click() {
+    SetBonusChoice(2);
+}
+void Form2::Command3_Click() {
+    SetBonusChoice(3);
+}
+void Form2::Command4_Click() {
+    SetBonusChoice(4);
+}
+void Form2::Command5_Click() {
+    SetBonusChoice(5);
+}
+
+void Form2::ShowMatchLine() {
+    Label1.SetCaption(Module1.TeamName[Module1.SideTeam[0]] + " VS " +
+                      Module1.TeamName[Module1.SideTeam[1]]);
+}
+
+void Form2::ShowMode() {
+    Label3.SetCaption(Module1.FiveShotsMode ? "Game: 5 shoots" : "Game: To Win!");
+}
+
+}  // namespace menus

@@ -1,0 +1,101 @@
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "road.h"
+
+namespace {
+
+using menus_test::CloseByCloseBox;
+using menus_test::Road;
+
+TEST(Launch, NoticeButtonOpensTheMenuAndTakesTheNoticeAway) {
+    Road road;
+    platform::Runtime::Dispatch([&] { road.notice.Show(); });
+    EXPECT_TRUE(road.notice.Visible());
+    EXPECT_FALSE(road.menu.Loaded());
+    EXPECT_TRUE(road.log.empty());
+    // No game data is touched before the button is pressed.
+    EXPECT_FALSE(state::Module1.FiveShotsMode);
+
+    Road::Click(road.notice.Command1);
+    EXPECT_EQ(road.log, (std::vector<std::string>{"ShowMainMenu", "FillSchedule"}));
+    EXPECT_FALSE(road.notice.Visible());
+    EXPECT_FALSE(road.notice.Loaded());
+    EXPECT_TRUE(road.menu.Visible());
+    EXPECT_EQ(road.menu.Text1.Text(), "Honduras");
+    EXPECT_EQ(road.menu.Label5.Caption(), "Your record rating: none");
+    EXPECT_TRUE(state::Module1.FiveShotsMode);
+    EXPECT_FALSE(road.rt.Ended());
+}
+
+TEST(Launch, ClosingTheNoticeAloneEndsTheProgramWithoutTheMenu) {
+    Road road;
+    platform::Runtime::Dispatch([&] { road.notice.Show(); });
+    CloseByCloseBox(road.notice);
+    EXPECT_TRUE(road.rt.Ended());
+    EXPECT_FALSE(road.menu.Loaded());
+    EXPECT_FALSE(road.menu.Visible());
+    EXPECT_TRUE(road.log.empty());
+}
+
+TEST(Launch, NoticeTextIsFourParagraphsOfCrLfLines) {
+    const std::string text(menus::kNoticeText);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    auto count = [&](const std::string& piece) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos;
+             at = text.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    // No line feed without its return, no return without its line feed.
+    EXPECT_EQ(count("\n"), count("\r\n"));
+    EXPECT_EQ(count("\r"), count("\r\n"));
+    std::vector<std::string> paragraphs;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t gap = text.find("\r\n\r\n", start);
+        const std::size_t end = gap == std::string::npos ? text.size() : gap + 2;
+        paragraphs.push_back(text.substr(start, end - start));
+        start = gap == std::string::npos ? text.size() : gap + 4;
+    }
+    ASSERT_EQ(paragraphs.size(), 4u);
+    // In order: the port and the game's two names, the folder, the rules file, the
+    // improvements of the handheld version.
+    EXPECT_NE(paragraphs[0].find("«Кикмур» (Kickmoor)"), std::string::npos);
+    EXPECT_NE(paragraphs[0].find("Pocket PC"), std::string::npos);
+    EXPECT_NE(paragraphs[1].find("папке PocketPC"), std::string::npos);
+    EXPECT_NE(paragraphs[2].find(".html"), std::string::npos);
+    EXPECT_NE(paragraphs[3].find("улучшений"), std::string::npos);
+}
+
+TEST(Launch, NoticeShowsItsTextWholeWithoutWrappingOrScrolling) {
+    Road road;
+    platform::Runtime::Dispatch([&] { road.notice.Show(); });
+    auto* box = static_cast<QPlainTextEdit*>(road.notice.Text1.widget());
+    std::string expected(menus::kNoticeText);
+    for (std::size_t at = expected.find("\r\n"); at != std::string::npos;
+         at = expected.find("\r\n", at)) {
+        expected.erase(at, 1);
+    }
+    EXPECT_EQ(road.notice.Text1.Text(), expected);
+    // The box lays its text out once the window's events have run.
+    QApplication::processEvents();
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        ASSERT_NE(block.layout(), nullptr);
+        EXPECT_LE(block.layout()->lineCount(), 1);
+    }
+}
+
+}  // namespace
