@@ -1,9 +1,11 @@
 // first_frame: starts a program and measures how long it takes until its first
 // top-level window is painted on the X server, from the moment just before fork().
 //
-// A window counts as painted when the server reports damage on it (the X Damage
-// extension): Qt's windows have no background of their own, so the first damage is the
-// program's first drawn frame, not the server clearing a freshly mapped window.
+// A window counts as painted when the server first reports damage on it (the X Damage
+// extension). For a Qt window that is the program's first drawn frame, not its mapping:
+// with a paint event held back by 300 ms, the damage came 300 ms after the map. A
+// window that the server fills itself when it is mapped would be reported at its
+// mapping instead.
 //
 // Every wait is bounded. Exit codes: 0 measured; 2 no painted window within the
 // timeout; 3 the program ended before it painted a window; 4 it could not be started;
