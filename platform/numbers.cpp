@@ -11,7 +11,10 @@ std::int32_t RoundHalfEven(double value) {
 std::string Str(std::int32_t value) { return std::to_string(value); }
 
 std::string NumberForm(std::int32_t value) {
-    return (value < 0 ? std::string() : std::string(" ")) + Str(value) + " ";
+    std::string text = value < 0 ? "" : " ";
+    text += Str(value);
+    text += ' ';
+    return text;
 }
 
 std::int32_t CharCount(const std::string& utf8) {
