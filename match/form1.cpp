@@ -35,9 +35,13 @@ constexpr std::int32_t kRestTop = 240;
 
 const char* const kNoScore = "0:0 (0:0)";
 
-std::int32_t Draw(std::int32_t n) { return ScaleDraw(platform::Random::Next(), n); }
+std::int32_t Draw(std::int32_t n) {
+    return ScaleDraw(platform::Random::Next(), n);
+}
 
-void ReseedFromClock() { platform::Random::Reseed(platform::Clock::Seconds()); }
+void ReseedFromClock() {
+    platform::Random::Reseed(platform::Clock::Seconds());
+}
 
 }  // namespace
 
@@ -241,8 +245,7 @@ void Form1::Timer3_Timer() {
 
 void Form1::Timer2_Timer() {
     ReseedFromClock();
-    const PitchPoint aim =
-        GoalAim(UseBonus ? Approach::Made : Approach::None, Shape2.Left(), Draw);
+    const PitchPoint aim = GoalAim(UseBonus ? Approach::Made : Approach::None, Shape2.Left(), Draw);
     Shoot(aim.x, aim.y);
     Timer2.SetEnabled(false);
     Timer2.SetInterval(kComputerDelayMs);
@@ -265,6 +268,8 @@ void Form1::Form_Activate() {
     lbl2.SetCaption(TeamNameOfSide(0));
 }
 
-void Form1::Form_Unload() { platform::End(); }
+void Form1::Form_Unload() {
+    platform::End();
+}
 
 }  // namespace match

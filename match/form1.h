@@ -26,19 +26,19 @@ class Form1 : public platform::Form {
 public:
     explicit Form1(MatchExits exits);
 
-    platform::Shape Shape1;    // the goal frame
-    platform::Line Line1;      // the goal line, across the whole pitch
-    platform::Line Line3;      // the keeper
-    platform::Shape Shape2;    // the ball
-    platform::Line Line2;      // the shot line of the last kick
-    platform::Label lbl;       // the score line
-    platform::Label lbl2;      // the shooting side's team name
-    platform::Label lbl3;      // the bonus stars of the side whose turn it is
-    platform::Label Label1;    // the result banner of the last turn
-    platform::Button Command1; // Skip: ends the turn without a goal
-    platform::Timer Timer1;    // how long the result banner stays
-    platform::Timer Timer2;    // delay before the computer's kick at goal
-    platform::Timer Timer3;    // delay before the computer's approach kick
+    platform::Shape Shape1;     // the goal frame
+    platform::Line Line1;       // the goal line, across the whole pitch
+    platform::Line Line3;       // the keeper
+    platform::Shape Shape2;     // the ball
+    platform::Line Line2;       // the shot line of the last kick
+    platform::Label lbl;        // the score line
+    platform::Label lbl2;       // the shooting side's team name
+    platform::Label lbl3;       // the bonus stars of the side whose turn it is
+    platform::Label Label1;     // the result banner of the last turn
+    platform::Button Command1;  // Skip: ends the turn without a goal
+    platform::Timer Timer1;     // how long the result banner stays
+    platform::Timer Timer2;     // delay before the computer's kick at goal
+    platform::Timer Timer3;     // delay before the computer's approach kick
 
     // True from the end of a turn until its banner goes: input is ignored meanwhile.
     bool ResultShowing = false;

@@ -59,14 +59,20 @@ KickEnd ResolveKick(PitchPoint from, PitchPoint end) {
 
 Banner KickBanner(KickOutcome outcome) {
     switch (outcome) {
-        case KickOutcome::Miss: return Banner{"m i s s !", platform::kBlue};
-        case KickOutcome::Catch: return Banner{"CATCH!", platform::kBlack};
-        case KickOutcome::Goal: return Banner{"G O A L ! ! !", platform::kRed};
-        case KickOutcome::Short: break;
+        case KickOutcome::Miss:
+            return Banner{"m i s s !", platform::kBlue};
+        case KickOutcome::Catch:
+            return Banner{"CATCH!", platform::kBlack};
+        case KickOutcome::Goal:
+            return Banner{"G O A L ! ! !", platform::kRed};
+        case KickOutcome::Short:
+            break;
     }
     platform::Fatal("a short kick has no banner");
 }
 
-Banner SkipBanner() { return Banner{"skip shoot", platform::kGreen}; }
+Banner SkipBanner() {
+    return Banner{"skip shoot", platform::kGreen};
+}
 
 }  // namespace match

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,8 +43,11 @@ TEST(ComputerAim, ApproachMovesRightAndBackWithTheTeamNumber) {
         std::int32_t teamNumber, outcome;
         PitchPoint aim;
     };
-    const Row rows[] = {{0, 0, {120, 100}}, {0, 9, {129, 100}}, {6, 3, {147, 112}},
-                        {12, 0, {168, 124}}, {12, 9, {177, 124}}};
+    const Row rows[] = {{0, 0, {120, 100}},
+                        {0, 9, {129, 100}},
+                        {6, 3, {147, 112}},
+                        {12, 0, {168, 124}},
+                        {12, 9, {177, 124}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "team number " << row.teamNumber);
         Fixed draw{row.outcome};
@@ -158,7 +162,6 @@ TEST_F(ComputerTurn, WithAStarAnApproachThenTheKickAtGoal200msLater) {
     EXPECT_EQ(form.ShotNumber, 5);
 }
 
-
 // Picks a whole number for every draw a routine makes, from the draw's own range, and
 // keeps the floats that give those numbers, to script them for the window.
 class Chooser {
@@ -181,14 +184,15 @@ private:
     std::vector<float> m_floats;
 };
 
-// Walks through every outcome of a range over successive cases, each draw on its own
-// stride, so that a long run meets every value of every draw.
+// Walks through every outcome of a range over successive cases: each draw moves on by
+// one every so many cases, its own number, so that a long run meets every value of every
+// draw in many combinations.
 std::int32_t Cycle(std::int64_t caseNumber, std::size_t index, std::int32_t lowest,
                    std::int32_t highest) {
-    static constexpr std::int64_t kStrides[] = {1, 7, 11, 13, 17, 19};
+    static constexpr std::int64_t kEvery[] = {1, 3, 5, 7, 11, 13};
     const std::int64_t span = highest - lowest + 1;
-    const std::int64_t step = kStrides[index % 6];
-    return lowest + static_cast<std::int32_t>((caseNumber * step + static_cast<std::int64_t>(index)) % span);
+    const std::int64_t step = caseNumber / kEvery[index % 6] + static_cast<std::int64_t>(index);
+    return lowest + static_cast<std::int32_t>(step % span);
 }
 
 // Every spot a turn can start from: the fresh spots (Left 8..232, Top 198..248) contain
@@ -242,8 +246,7 @@ protected:
                         form.Timer2.Interval() == 200;
         EXPECT_TRUE(ok) << "approach from (" << from.x << ", " << from.y << ") at (" << aim.x
                         << ", " << aim.y << ") for team number " << Module1.TeamNumber[2]
-                        << " ended at (" << BallCentre(form).x << ", " << BallCentre(form).y
-                        << ")";
+                        << " ended at (" << BallCentre(form).x << ", " << BallCentre(form).y << ")";
         return end;
     }
 
@@ -253,9 +256,9 @@ protected:
         const PitchPoint from = BallCentre(form);
         const std::int32_t starsBefore = Module1.SideBonus[0];
         Chooser chooser(pick);
-        const PitchPoint aim = match::GoalAim(
-            form.UseBonus ? match::Approach::Made : match::Approach::None, form.Shape2.Left(),
-            std::ref(chooser));
+        const PitchPoint aim =
+            match::GoalAim(form.UseBonus ? match::Approach::Made : match::Approach::None,
+                           form.Shape2.Left(), std::ref(chooser));
         match::ScatterKick(from, aim, std::ref(chooser));
         rt.ScriptRandom(chooser.Floats());
         form.Timer2_Timer();
@@ -264,8 +267,8 @@ protected:
                         form.ShotNumber == 2 && Module1.SideBonus[0] == starsBefore - cost &&
                         form.Timer1.Enabled() && !form.Timer2.Enabled() &&
                         form.Timer2.Interval() == 500 && !form.Timer3.Enabled();
-        EXPECT_TRUE(ok) << "kick at goal from (" << from.x << ", " << from.y << ") at ("
-                        << aim.x << ", " << aim.y << ") did not end the turn";
+        EXPECT_TRUE(ok) << "kick at goal from (" << from.x << ", " << from.y << ") at (" << aim.x
+                        << ", " << aim.y << ") did not end the turn";
     }
 
     // A kick at goal judged by the rules alone, for the cases too many to play on the
@@ -273,8 +276,8 @@ protected:
     static bool KickAtGoalReachesTheLine(PitchPoint from, match::Approach approach,
                                          const Chooser::Pick& pick) {
         Chooser chooser(pick);
-        const PitchPoint aim = match::GoalAim(approach, from.x - match::kBallOffset,
-                                              std::ref(chooser));
+        const PitchPoint aim =
+            match::GoalAim(approach, from.x - match::kBallOffset, std::ref(chooser));
         const PitchPoint end = match::ScatterKick(from, aim, std::ref(chooser));
         return match::ResolveKick(from, end).outcome != match::KickOutcome::Short;
     }
@@ -320,7 +323,8 @@ TEST_F(ComputerGuarantees, ApproachOverEveryOutcomeOfItsLastDraw) {
             for (std::int32_t carry = 0; carry < rise / 2; ++carry) {
                 ++caseNumber;
                 const std::int32_t left =
-                    kLeftFirst + static_cast<std::int32_t>(caseNumber % (kLeftLast - kLeftFirst + 1));
+                    kLeftFirst +
+                    static_cast<std::int32_t>(caseNumber % (kLeftLast - kLeftFirst + 1));
                 OpenTurn(left, top, n, 1);
                 const PitchPoint end =
                     Approach([&](std::size_t index, std::int32_t lo, std::int32_t hi) {
@@ -359,7 +363,8 @@ TEST_F(ComputerGuarantees, KickAtGoalEndsTheTurnFromEverySpotAndAfterEveryApproa
             for (std::int32_t aim = 0; aim < 15; ++aim) {
                 ++caseNumber;
                 const std::int32_t left =
-                    kLeftFirst + static_cast<std::int32_t>(caseNumber % (kLeftLast - kLeftFirst + 1));
+                    kLeftFirst +
+                    static_cast<std::int32_t>(caseNumber % (kLeftLast - kLeftFirst + 1));
                 OpenTurn(left, top, n, 1);
                 auto walk = [&](std::size_t index, std::int32_t lo, std::int32_t hi) {
                     return Cycle(caseNumber, index, lo, hi);

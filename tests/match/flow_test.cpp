@@ -101,10 +101,16 @@ TEST_F(MatchFlow, EndMessageNamesTheWinnerOrTheDraw) {
         {"side 0 ahead", true, {M, M, M, M, M, M, M, M, G, M}, "<b>A</b> win!", "1:0 (5:5)"},
         // Level after ten turns: on in pairs. A goal in turn 11 is answered in turn 12;
         // the match ends only once side 1 has played and the goals differ.
-        {"to win: decided in the seventh pair", false,
-         {M, M, M, M, M, M, M, M, M, M, G, G, G, M}, "<b>A</b> win!", "2:1 (7:7)"},
-        {"to win: side 1 takes it", false,
-         {G, G, M, M, M, M, M, M, M, M, S, G}, "Enemy-7 win!", "1:2 (6:6)"},
+        {"to win: decided in the seventh pair",
+         false,
+         {M, M, M, M, M, M, M, M, M, M, G, G, G, M},
+         "<b>A</b> win!",
+         "2:1 (7:7)"},
+        {"to win: side 1 takes it",
+         false,
+         {G, G, M, M, M, M, M, M, M, M, S, G},
+         "Enemy-7 win!",
+         "1:2 (6:6)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

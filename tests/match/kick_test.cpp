@@ -32,8 +32,8 @@ TEST_F(KickOnWindow, BallBannerAndScoreAtEveryBoundary) {
     struct Row {
         const char* name;
         PitchPoint from, aim;
-        PitchPoint rest;       // the ball's centre afterwards
-        std::string banner;    // empty: a short kick, the turn stays open
+        PitchPoint rest;     // the ball's centre afterwards
+        std::string banner;  // empty: a short kick, the turn stays open
         platform::Rgb colour;
         std::int32_t goals;
     };
@@ -53,7 +53,13 @@ TEST_F(KickOnWindow, BallBannerAndScoreAtEveryBoundary) {
         {"one row beyond it", {115, 30}, {115, 23}, {115, 29}, "CATCH!", kBlack, 0},
         {"truncated toward the ball: in", {115, 243}, {100, 0}, {100, 0}, "G O A L ! ! !", kRed, 1},
         {"wide from the rest spot", {115, 243}, {73, 0}, {78, 26}, "m i s s !", kBlue, 0},
-        {"ends in the frame, crossed outside", {20, 30}, {110, 20}, {74, 26}, "m i s s !", kBlue, 0},
+        {"ends in the frame, crossed outside",
+         {20, 30},
+         {110, 20},
+         {74, 26},
+         "m i s s !",
+         kBlue,
+         0},
         {"ends beside the frame, a goal", {150, 40}, {70, 0}, {70, 0}, "G O A L ! ! !", kRed, 1},
     };
     for (const Row& row : rows) {

@@ -38,10 +38,12 @@ TEST_F(MatchWindowLook, ControlsWhereTheLayoutPutsThem) {
     EXPECT_EQ(form.Shape1.Kind(), platform::ShapeKind::Rectangle);
     EXPECT_TRUE(SameRect(form.Shape2.Bounds(), Rect{112, 240, 5, 5}));
     EXPECT_EQ(form.Shape2.Kind(), platform::ShapeKind::Circle);
-    EXPECT_EQ((std::vector<int>{form.Line1.X1(), form.Line1.Y1(), form.Line1.X2(), form.Line1.Y2()}),
-              (std::vector<int>{0, 24, 240, 24}));
-    EXPECT_EQ((std::vector<int>{form.Line3.X1(), form.Line3.Y1(), form.Line3.X2(), form.Line3.Y2()}),
-              (std::vector<int>{112, 26, 120, 26}));
+    EXPECT_EQ(
+        (std::vector<int>{form.Line1.X1(), form.Line1.Y1(), form.Line1.X2(), form.Line1.Y2()}),
+        (std::vector<int>{0, 24, 240, 24}));
+    EXPECT_EQ(
+        (std::vector<int>{form.Line3.X1(), form.Line3.Y1(), form.Line3.X2(), form.Line3.Y2()}),
+        (std::vector<int>{112, 26, 120, 26}));
     EXPECT_FALSE(form.Line2.Visible());
 
     struct Row {
@@ -177,7 +179,8 @@ TEST_F(Screenshot, DrawnElementsSitWhereTheLayoutSaysAtBothScales) {
     ASSERT_EQ(left, 150);
     ASSERT_EQ(top, 220);
     const QRgb rim = QColor(form.Shape2.BorderColor().r, form.Shape2.BorderColor().g,
-                            form.Shape2.BorderColor().b).rgb();
+                            form.Shape2.BorderColor().b)
+                         .rgb();
     const char* const ball[] = {".###.", "#...#", "#...#", "#...#", ".###."};
     for (int j = 0; j < 5; ++j) {
         for (int i = 0; i < 5; ++i) {

@@ -12,8 +12,8 @@ TEST(MatchOver, FiveShootsEndsAfterTenTurnsWhateverTheScore) {
     for (std::int32_t shotNumber = 1; shotNumber <= 14; ++shotNumber) {
         for (std::int32_t goals0 : {0, 3, 5}) {
             for (std::int32_t goals1 : {0, 3}) {
-                SCOPED_TRACE(testing::Message() << "turn " << shotNumber << " next, " << goals0
-                                                << ":" << goals1);
+                SCOPED_TRACE(testing::Message()
+                             << "turn " << shotNumber << " next, " << goals0 << ":" << goals1);
                 EXPECT_EQ(match::MatchOver(MatchMode::FiveShoots, shotNumber, goals0, goals1),
                           shotNumber > 10);
             }

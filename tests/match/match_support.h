@@ -44,7 +44,9 @@ inline std::vector<float> OnAim(std::int32_t rise) {
 }
 
 // Draws that put a fresh turn's ball at Left 112, Top 240, its centre at (115, 243).
-inline std::vector<float> SpotAtRest() { return {FloatFor(104, 225), FloatFor(42, 51)}; }
+inline std::vector<float> SpotAtRest() {
+    return {FloatFor(104, 225), FloatFor(42, 51)};
+}
 
 inline void PlaceBallCentre(match::Form1& form, std::int32_t x, std::int32_t y) {
     form.Shape2.SetLeft(x - match::kBallOffset);

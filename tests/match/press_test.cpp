@@ -37,8 +37,8 @@ protected:
 
     // A press at a position that may be fractional, as a scaled screen reports it.
     static void PressAt(QWidget* widget, QPointF position, Qt::MouseButton button) {
-        QMouseEvent press(QEvent::MouseButtonPress, position, widget->mapToGlobal(position),
-                          button, button, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, position, widget->mapToGlobal(position), button,
+                          button, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, position, widget->mapToGlobal(position),
                             button, Qt::NoButton, Qt::NoModifier);

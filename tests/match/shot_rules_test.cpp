@@ -61,8 +61,7 @@ TEST(ResolveKick, OutcomeAtEveryBoundary) {
         {"wide from afar", {115, 243}, {73, 0}, {KickOutcome::Miss, {78, 26}}},
         // Judged where the shot crosses the line, not where the ball stops.
         {"ends in the frame, crossed outside", {20, 30}, {110, 20}, {KickOutcome::Miss, {74, 26}}},
-        {"ends beside the frame, crossed inside", {150, 40}, {70, 0},
-         {KickOutcome::Goal, {70, 0}}},
+        {"ends beside the frame, crossed inside", {150, 40}, {70, 0}, {KickOutcome::Goal, {70, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

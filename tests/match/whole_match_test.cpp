@@ -44,14 +44,16 @@ protected:
             if (playersTurn) {
                 const bool approach = !form.ShotTaken && step % 3 == 0;
                 const int ballX = form.Shape2.Left() + 3;
-                const QPoint aim = approach ? QPoint(116, 120) : QPoint(ballX < 116 ? 105 : 127, 10);
+                const QPoint aim =
+                    approach ? QPoint(116, 120) : QPoint(ballX < 116 ? 105 : 127, 10);
                 const Qt::MouseButton button = step % 2 == 0 ? Qt::LeftButton : Qt::RightButton;
                 QTest::mousePress(form.widget(), button, {}, aim);
                 QTest::mouseRelease(form.widget(), button, {}, aim);
             }
             rt.Advance(100);
         }
-        if (rt.Messages().size() == messagesBefore + 1) record.message = rt.Messages().back().prompt;
+        if (rt.Messages().size() == messagesBefore + 1)
+            record.message = rt.Messages().back().prompt;
         return record;
     }
 };
