@@ -1,0 +1,382 @@
+// The computer's turns: where it aims, when it kicks, and the guarantees its turn
+// relies on: the approach never ends the turn nor costs a star, the kick at goal always
+// ends it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "match/computer_rules.h"
+#include "match/form1.h"
+#include "match/shot_rules.h"
+#include "match_support.h"
+#include "state/module1.h"
+
+namespace {
+
+using match::Approach;
+using match::PitchPoint;
+using match_test::BallCentre;
+using match_test::FloatFor;
+using match_test::Join;
+using match_test::kHighest;
+using match_test::OnAim;
+using match_test::SpotAtRest;
+using state::Module1;
+
+// Counts the draws and answers every one with the same whole number, clamped to its range.
+struct Fixed {
+    std::int32_t outcome;
+    std::int32_t draws = 0;
+    std::int32_t operator()(std::int32_t n) {
+        ++draws;
+        return std::min(outcome, n - 1);
+    }
+};
+
+TEST(ComputerAim, ApproachMovesRightAndBackWithTheTeamNumber) {
+    struct Row {
+        std::int32_t teamNumber, outcome;
+        PitchPoint aim;
+    };
+    const Row rows[] = {{0, 0, {120, 100}},
+                        {0, 9, {129, 100}},
+                        {6, 3, {147, 112}},
+                        {12, 0, {168, 124}},
+                        {12, 9, {177, 124}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "team number " << row.teamNumber);
+        Fixed draw{row.outcome};
+        EXPECT_EQ(match::ApproachAim(row.teamNumber, std::ref(draw)), row.aim);
+        EXPECT_EQ(draw.draws, 1);
+    }
+    // Even the highest value stays within the ten pixels: 9 + 48, not 58.
+    EXPECT_EQ(match::ApproachAim(12, [](std::int32_t n) { return match::ScaleDraw(kHighest, n); }),
+              (PitchPoint{177, 124}));
+}
+
+TEST(ComputerAim, KickAtGoalGoesForAGapOnlyAfterAnApproach) {
+    struct Row {
+        const char* name;
+        Approach approach;
+        std::int32_t ballLeft;
+        std::int32_t aimX;  // with the drawn aim at 110 + 4
+    };
+    const Row rows[] = {
+        {"left of the zones", Approach::Made, 90, 114},
+        {"left zone starts", Approach::Made, 91, 105},
+        {"left zone ends", Approach::Made, 114, 105},
+        {"right zone starts", Approach::Made, 115, 127},
+        {"right zone ends", Approach::Made, 139, 127},
+        {"right of the zones", Approach::Made, 140, 114},
+        {"no approach: always the drawn aim", Approach::None, 100, 114},
+        {"no approach, right zone", Approach::None, 120, 114},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixed draw{4};
+        EXPECT_EQ(match::GoalAim(row.approach, row.ballLeft, std::ref(draw)),
+                  (PitchPoint{row.aimX, 23}));
+        EXPECT_EQ(draw.draws, 1) << "the aim is drawn even when a gap replaces it";
+    }
+}
+
+using ComputerTurn = match_test::MatchTest;
+
+TEST_F(ComputerTurn, WithoutStarsOneKickHalfASecondAfterTheTurnOpens) {
+    rt.UseGenerator();
+    Module1.SideTeam = {2, 1};
+    Module1.SideBonus = {0, 0};
+    ShowForMatch();
+    match::Form1& form = Form();
+    EXPECT_TRUE(form.ComputerTurn);
+    EXPECT_FALSE(form.UseBonus);
+    EXPECT_TRUE(form.Timer2.Enabled());
+    EXPECT_FALSE(form.Timer3.Enabled());
+    rt.Advance(499);
+    EXPECT_EQ(form.ShotNumber, 1);
+    EXPECT_FALSE(form.Line2.Visible());
+    rt.Advance(1);
+    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_TRUE(form.ResultShowing);
+    EXPECT_FALSE(form.ComputerTurn);
+    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_EQ(form.Timer2.Interval(), 500);
+    EXPECT_FALSE(form.Timer3.Enabled());
+    EXPECT_TRUE(form.Timer1.Enabled());
+}
+
+TEST_F(ComputerTurn, WithAStarAnApproachThenTheKickAtGoal200msLater) {
+    rt.UseGenerator();
+    Module1.SideTeam = {1, 2};
+    Module1.SideBonus = {0, 1};
+    ShowForMatch();
+    match::Form1& form = Form();
+    form.Command1.Press();
+    rt.Advance(1500);  // the computer's turn opens
+    ASSERT_TRUE(form.ComputerTurn);
+    EXPECT_TRUE(form.UseBonus);
+    EXPECT_TRUE(form.Timer3.Enabled());
+    EXPECT_FALSE(form.Timer2.Enabled());
+    const PitchPoint spot = BallCentre(form);
+    rt.Advance(499);
+    EXPECT_EQ(BallCentre(form), spot);
+    rt.Advance(1);
+    // The approach: the ball moves, line and Skip button show, the turn stays open.
+    EXPECT_NE(BallCentre(form), spot);
+    EXPECT_TRUE(form.Line2.Visible());
+    EXPECT_TRUE(form.Command1.Visible());
+    EXPECT_TRUE(form.ComputerTurn);
+    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(Module1.SideBonus[1], 1);
+    EXPECT_FALSE(form.Timer3.Enabled());
+    EXPECT_TRUE(form.Timer2.Enabled());
+    EXPECT_EQ(form.Timer2.Interval(), 200);
+    // The Skip button ignores the player while the computer plays.
+    form.Command1.Press();
+    EXPECT_EQ(form.ShotNumber, 2);
+    rt.Advance(199);
+    EXPECT_EQ(form.ShotNumber, 2);
+    rt.Advance(1);
+    EXPECT_EQ(form.ShotNumber, 3);
+    EXPECT_EQ(Module1.SideBonus[1], 0);
+    EXPECT_EQ(form.lbl3.Caption(), "");
+    EXPECT_FALSE(form.ComputerTurn);
+    EXPECT_FALSE(form.Timer2.Enabled());
+    EXPECT_EQ(form.Timer2.Interval(), 500);
+
+    // Its last star spent, the computer's next turn is a single kick after 500 ms.
+    rt.Advance(1500);
+    form.Command1.Press();
+    rt.Advance(1500);
+    ASSERT_TRUE(form.ComputerTurn);
+    EXPECT_FALSE(form.UseBonus);
+    EXPECT_FALSE(form.Timer3.Enabled());
+    rt.Advance(499);
+    EXPECT_EQ(form.ShotNumber, 4);
+    rt.Advance(1);
+    EXPECT_EQ(form.ShotNumber, 5);
+}
+
+// Picks a whole number for every draw a routine makes, from the draw's own range, and
+// keeps the floats that give those numbers, to script them for the window.
+class Chooser {
+public:
+    // pick(draw index, lowest, highest) gives the outcome of one draw.
+    using Pick = std::function<std::int32_t(std::size_t, std::int32_t, std::int32_t)>;
+    explicit Chooser(Pick pick) : m_pick(std::move(pick)) {}
+
+    std::int32_t operator()(std::int32_t n) {
+        const std::int32_t lowest = n < 0 ? n : 0;
+        const std::int32_t highest = n > 0 ? n - 1 : 0;
+        const std::int32_t k = m_pick(m_floats.size(), lowest, highest);
+        m_floats.push_back(FloatFor(k, n));
+        return k;
+    }
+    const std::vector<float>& Floats() const { return m_floats; }
+
+private:
+    Pick m_pick;
+    std::vector<float> m_floats;
+};
+
+// Walks through every outcome of a range over successive cases: each draw moves on by
+// one every so many cases, its own number, so that a long run meets every value of every
+// draw in many combinations.
+std::int32_t Cycle(std::int64_t caseNumber, std::size_t index, std::int32_t lowest,
+                   std::int32_t highest) {
+    static constexpr std::int64_t kEvery[] = {1, 3, 5, 7, 11, 13};
+    const std::int64_t span = highest - lowest + 1;
+    const std::int64_t step = caseNumber / kEvery[index % 6] + static_cast<std::int64_t>(index);
+    return lowest + static_cast<std::int32_t>(step % span);
+}
+
+// Every spot a turn can start from: the fresh spots (Left 8..232, Top 198..248) contain
+// the rest spots of the first and of every later match (Left 112 and 111, Top 240).
+constexpr std::int32_t kLeftFirst = 8, kLeftLast = 232;
+constexpr std::int32_t kTopFirst = 198, kTopLast = 248;
+static_assert(kLeftFirst <= 111 && 112 <= kLeftLast && kTopFirst <= 240 && 240 <= kTopLast);
+
+// Computer turns on the window, side 0 played by computer team 2, each turn opened
+// afresh on a chosen spot, its draws scripted from chosen whole numbers.
+class ComputerGuarantees : public match_test::MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        Module1.SideTeam = {2, 1};
+    }
+
+    void OpenTurn(std::int32_t left, std::int32_t top, std::int32_t teamNumber,
+                  std::int32_t stars) {
+        match::Form1& form = Form();
+        form.Timer1.SetEnabled(false);
+        form.Timer2.SetEnabled(false);
+        form.Timer3.SetEnabled(false);
+        form.ResultShowing = false;
+        form.ComputerTurn = false;
+        form.ShotNumber = 1;
+        form.Side = 0;
+        form.ShotTaken = false;
+        form.Shape2.SetLeft(left);
+        form.Shape2.SetTop(top);
+        Module1.TeamNumber[2] = teamNumber;
+        Module1.SideBonus[0] = stars;
+        form.StartComputerTurn();
+    }
+
+    // The approach kick, its draws chosen by `pick`. Returns the ball's centre afterwards.
+    PitchPoint Approach(const Chooser::Pick& pick) {
+        match::Form1& form = Form();
+        const PitchPoint from = BallCentre(form);
+        Chooser chooser(pick);
+        const PitchPoint aim = match::ApproachAim(Module1.TeamNumber[2], std::ref(chooser));
+        const PitchPoint end = match::ScatterKick(from, aim, std::ref(chooser));
+        rt.ScriptRandom(chooser.Floats());
+        form.Timer3_Timer();
+        // Short, so the turn stays open; the turn's first kick, so no star is spent; the
+        // kick at goal follows in 200 ms.
+        const bool ok = rt.RandomLeft() == 0 && BallCentre(form) == end && end.y >= 24 &&
+                        form.ComputerTurn && !form.ResultShowing && form.ShotNumber == 1 &&
+                        form.ShotTaken && Module1.SideBonus[0] == 1 && form.Command1.Visible() &&
+                        !form.Timer3.Enabled() && form.Timer2.Enabled() &&
+                        form.Timer2.Interval() == 200;
+        EXPECT_TRUE(ok) << "approach from (" << from.x << ", " << from.y << ") at (" << aim.x
+                        << ", " << aim.y << ") for team number " << Module1.TeamNumber[2]
+                        << " ended at (" << BallCentre(form).x << ", " << BallCentre(form).y << ")";
+        return end;
+    }
+
+    // The kick at goal, its draws chosen by `pick`: it must end the turn.
+    void KickAtGoal(const Chooser::Pick& pick) {
+        match::Form1& form = Form();
+        const PitchPoint from = BallCentre(form);
+        const std::int32_t starsBefore = Module1.SideBonus[0];
+        Chooser chooser(pick);
+        const PitchPoint aim =
+            match::GoalAim(form.UseBonus ? match::Approach::Made : match::Approach::None,
+                           form.Shape2.Left(), std::ref(chooser));
+        match::ScatterKick(from, aim, std::ref(chooser));
+        rt.ScriptRandom(chooser.Floats());
+        form.Timer2_Timer();
+        const std::int32_t cost = form.UseBonus ? 1 : 0;
+        const bool ok = rt.RandomLeft() == 0 && form.ResultShowing && !form.ComputerTurn &&
+                        form.ShotNumber == 2 && Module1.SideBonus[0] == starsBefore - cost &&
+                        form.Timer1.Enabled() && !form.Timer2.Enabled() &&
+                        form.Timer2.Interval() == 500 && !form.Timer3.Enabled();
+        EXPECT_TRUE(ok) << "kick at goal from (" << from.x << ", " << from.y << ") at (" << aim.x
+                        << ", " << aim.y << ") did not end the turn";
+    }
+
+    // A kick at goal judged by the rules alone, for the cases too many to play on the
+    // window: it must reach the goal line.
+    static bool KickAtGoalReachesTheLine(PitchPoint from, match::Approach approach,
+                                         const Chooser::Pick& pick) {
+        Chooser chooser(pick);
+        const PitchPoint aim =
+            match::GoalAim(approach, from.x - match::kBallOffset, std::ref(chooser));
+        const PitchPoint end = match::ScatterKick(from, aim, std::ref(chooser));
+        return match::ResolveKick(from, end).outcome != match::KickOutcome::Short;
+    }
+};
+
+TEST_F(ComputerGuarantees, ApproachFromEverySpotForEveryTeamNumber) {
+    std::int64_t caseNumber = 0;
+    for (std::int32_t left = kLeftFirst; left <= kLeftLast; ++left) {
+        for (std::int32_t top = kTopFirst; top <= kTopLast; ++top) {
+            for (std::int32_t n = 0; n <= 12; ++n) {
+                ++caseNumber;
+                std::size_t draws = 0;
+                // Carried as far up the pitch as the approach goes; the rest cycles.
+                auto farthest = [&](std::size_t index, std::int32_t lo, std::int32_t hi) {
+                    draws = index + 1;
+                    return index == 4 ? hi : Cycle(caseNumber, index, lo, hi);
+                };
+                OpenTurn(left, top, n, 1);
+                const PitchPoint end = Approach(farthest);
+                ASSERT_EQ(draws, 5u) << "an approach always rises above 70 pixels";
+                if (HasFailure()) return;
+                // And from there, with the kick at goal carried as little as it goes.
+                const bool reaches = KickAtGoalReachesTheLine(
+                    end, match::Approach::Made,
+                    [&](std::size_t index, std::int32_t lo, std::int32_t hi) {
+                        return index == 0 ? Cycle(caseNumber, 0, lo, hi) : lo;
+                    });
+                ASSERT_TRUE(reaches) << "from (" << end.x << ", " << end.y << ")";
+            }
+        }
+    }
+}
+
+TEST_F(ComputerGuarantees, ApproachOverEveryOutcomeOfItsLastDraw) {
+    // The start row, the team number and the last draw set where an approach stops; here
+    // every outcome of that draw, from every start row, for every team number, with the
+    // start column and the other draws walking through their ranges.
+    std::int64_t caseNumber = 0;
+    std::int32_t nearestRow = 1000;
+    for (std::int32_t top = kTopFirst; top <= kTopLast; ++top) {
+        for (std::int32_t n = 0; n <= 12; ++n) {
+            const std::int32_t rise = top + match::kBallOffset - (2 * n + 100);
+            for (std::int32_t carry = 0; carry < rise / 2; ++carry) {
+                ++caseNumber;
+                const std::int32_t left =
+                    kLeftFirst +
+                    static_cast<std::int32_t>(caseNumber % (kLeftLast - kLeftFirst + 1));
+                OpenTurn(left, top, n, 1);
+                const PitchPoint end =
+                    Approach([&](std::size_t index, std::int32_t lo, std::int32_t hi) {
+                        if (index != 4) return Cycle(caseNumber, index, lo, hi);
+                        EXPECT_EQ(hi, rise / 2 - 1);
+                        return carry;
+                    });
+                if (HasFailure()) return;
+                nearestRow = std::min(nearestRow, end.y);
+            }
+        }
+    }
+    // The approach stops two rows short of the goal line at the closest.
+    EXPECT_EQ(nearestRow, 26);
+}
+
+TEST_F(ComputerGuarantees, KickAtGoalEndsTheTurnFromEverySpotAndAfterEveryApproach) {
+    std::int64_t caseNumber = 0;
+    // Without stars: straight from every spot, carried as little as the kick goes.
+    for (std::int32_t left = kLeftFirst; left <= kLeftLast; ++left) {
+        for (std::int32_t top = kTopFirst; top <= kTopLast; ++top) {
+            ++caseNumber;
+            OpenTurn(left, top, 0, 0);
+            ASSERT_FALSE(Form().UseBonus);
+            KickAtGoal([&](std::size_t index, std::int32_t lo, std::int32_t hi) {
+                return index == 0 ? Cycle(caseNumber, 0, lo, hi) : lo;
+            });
+            if (HasFailure()) return;
+        }
+    }
+    // After an approach: from every start row, for every team number, with every outcome
+    // of the kick at goal's aim, the approach's and the kick's draws walking through
+    // their ranges.
+    for (std::int32_t top = kTopFirst; top <= kTopLast; ++top) {
+        for (std::int32_t n = 0; n <= 12; ++n) {
+            for (std::int32_t aim = 0; aim < 15; ++aim) {
+                ++caseNumber;
+                const std::int32_t left =
+                    kLeftFirst +
+                    static_cast<std::int32_t>(caseNumber % (kLeftLast - kLeftFirst + 1));
+                OpenTurn(left, top, n, 1);
+                auto walk = [&](std::size_t index, std::int32_t lo, std::int32_t hi) {
+                    return Cycle(caseNumber, index, lo, hi);
+                };
+                Approach(walk);
+                KickAtGoal([&](std::size_t index, std::int32_t lo, std::int32_t hi) {
+                    return index == 0 ? aim : Cycle(caseNumber, index, lo, hi);
+                });
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+
+// Shared by the match window's tests: a virtual clock, a fresh shared state, the window
+// with exits that count how often they were taken, and scripted random values.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match/form1.h"
+#include "match/shot_rules.h"
+#include "platform/runtime.h"
+#include "platform/virtual_runtime.h"
+#include "state/module1.h"
+
+namespace match_test {
+
+// The largest single-precision value below 1: floor(kHighest * n) is n - 1 for every
+// n the game scales by.
+inline constexpr float kHighest = 0.99999994f;
+
+// A random value r that the game turns into `k` by floor(r * n): k in 0..n-1 for n > 0,
+// in n..0 for n < 0, and 0 for n = 0.
+inline float FloatFor(std::int32_t k, std::int32_t n) {
+    if (k == 0) return 0.0f;
+    const float r = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
+    EXPECT_EQ(match::ScaleDraw(r, n), k) << "no float found for " << k << " of " << n;
+    return r;
+}
+
+// Draws that land a kick exactly on its aim: no extra spread, the end x at the far end
+// of its range (the aim itself), the end y on the aim's row. `rise` decides how many
+// spread draws come first.
+inline std::vector<float> OnAim(std::int32_t rise) {
+    std::vector<float> draws;
+    if (rise > 30) draws.push_back(0.0f);
+    if (rise > 70) draws.push_back(0.0f);
+    draws.push_back(kHighest);
+    draws.push_back(0.0f);
+    return draws;
+}
+
+// Draws that put a fresh turn's ball at Left 112, Top 240, its centre at (115, 243).
+inline std::vector<float> SpotAtRest() {
+    return {FloatFor(104, 225), FloatFor(42, 51)};
+}
+
+inline void PlaceBallCentre(match::Form1& form, std::int32_t x, std::int32_t y) {
+    form.Shape2.SetLeft(x - match::kBallOffset);
+    form.Shape2.SetTop(y - match::kBallOffset);
+}
+
+inline match::PitchPoint BallCentre(const match::Form1& form) {
+    return {form.Shape2.Left() + match::kBallOffset, form.Shape2.Top() + match::kBallOffset};
+}
+
+inline std::vector<float> Join(std::vector<float> a, const std::vector<float>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct ExitCounts {
+    int tournament = 0;
+    int mainMenu = 0;
+};
+
+// A fresh state: the player's team 1 against computer team 2, no stars, five shots.
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt.OnFault([](const std::string& fault) { ADD_FAILURE() << fault; });
+        state::Module1 = {};
+        state::Module1.TeamName[1] = "<b>A</b>";
+        state::Module1.TeamName[2] = "Enemy-7";
+        state::Module1.TeamNumber[1] = -1;
+        state::Module1.TeamNumber[2] = 7;
+        state::Module1.SideTeam = {1, 2};
+        state::Module1.FiveShotsMode = true;
+    }
+
+    // The window is made on first use, after the test has set the shared state.
+    match::Form1& Form() {
+        if (!m_form) m_form = std::make_unique<match::Form1>(Exits());
+        return *m_form;
+    }
+
+    match::MatchExits Exits() {
+        return match::MatchExits{[this] { ++exits.tournament; }, [this] { ++exits.mainMenu; }};
+    }
+
+    // Shows the window for a match, as the setup window or the tournament does.
+    void ShowForMatch() {
+        platform::Runtime::Dispatch([this] { Form().Show(); });
+    }
+
+    platform::VirtualRuntime rt;
+    ExitCounts exits;
+
+private:
+    std::unique_ptr<match::Form1> m_form;
+};
+
+}  // namespace match_test

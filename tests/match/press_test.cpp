@@ -1,0 +1,134 @@
+// Mouse presses on the match window: where they aim and when they are ignored.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "match/form1.h"
+#include "match_support.h"
+#include "state/module1.h"
+
+namespace {
+
+using match::PitchPoint;
+using state::Module1;
+
+// The match window, keeping the aim of every kick a press asks for instead of kicking.
+struct AimRecorder : match::Form1 {
+    using Form1::Form1;
+    void Shoot(std::int32_t tx, std::int32_t ty) override { aims.push_back({tx, ty}); }
+    std::vector<PitchPoint> aims;
+};
+
+class Presses : public match_test::MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        form = std::make_unique<AimRecorder>(Exits());
+        platform::Runtime::Dispatch([this] { form->Show(); });
+        rt.Flush();
+    }
+    void TearDown() override { form.reset(); }
+
+    // A press at a position that may be fractional, as a scaled screen reports it.
+    static void PressAt(QWidget* widget, QPointF position, Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, position, widget->mapToGlobal(position), button,
+                          button, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, position, widget->mapToGlobal(position),
+                            button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    std::unique_ptr<AimRecorder> form;
+};
+
+TEST_F(Presses, AnyButtonOnThePitchAimsAtThePointer) {
+    struct Row {
+        const char* name;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Row rows[] = {
+        {"left", Qt::LeftButton, Qt::NoModifier},
+        {"right", Qt::RightButton, Qt::NoModifier},
+        {"middle", Qt::MiddleButton, Qt::NoModifier},
+        {"left with shift and control", Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form->aims.clear();
+        QTest::mousePress(form->widget(), row.button, row.modifiers, QPoint(120, 10));
+        QTest::mouseRelease(form->widget(), row.button, row.modifiers, QPoint(120, 10));
+        EXPECT_EQ(form->aims, (std::vector<PitchPoint>{{120, 10}}));
+    }
+}
+
+TEST_F(Presses, OnTheLabelsAimAtThePitchBeneath) {
+    struct Row {
+        const char* name;
+        platform::Label* label;
+        QPointF at;
+        PitchPoint aim;
+    };
+    const Row rows[] = {
+        {"shooter's name", &form->lbl2, {5, 3}, {157, 3}},
+        {"stars", &form->lbl3, {5, 3}, {157, 18}},
+        {"score", &form->lbl, {10, 5}, {14, 6}},
+        // Added first, then rounded half to even: 10.5 + 4 = 14.5 gives 14, 5.5 + 1 = 6.5
+        // gives 6 (rounding first would give 7).
+        {"score, between pixels", &form->lbl, {10.5, 5.5}, {14, 6}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form->aims.clear();
+        PressAt(row.label->widget(), row.at, Qt::RightButton);
+        EXPECT_EQ(form->aims, (std::vector<PitchPoint>{row.aim}));
+    }
+    form->aims.clear();
+    QTest::mousePress(form->lbl2.widget(), Qt::LeftButton, {}, QPoint(5, 3));
+    QTest::mouseRelease(form->lbl2.widget(), Qt::LeftButton, {}, QPoint(5, 3));
+    EXPECT_EQ(form->aims, (std::vector<PitchPoint>{{157, 3}}));
+}
+
+TEST_F(Presses, FractionalPositionsRoundHalfToEven) {
+    PressAt(form->widget(), {10.5, 11.5}, Qt::LeftButton);
+    PressAt(form->widget(), {100.4, 200.6}, Qt::LeftButton);
+    EXPECT_EQ(form->aims, (std::vector<PitchPoint>{{10, 12}, {100, 201}}));
+}
+
+TEST_F(Presses, IgnoredDuringTheBannerTheComputersTurnAndOnTheBanner) {
+    auto pressEverywhere = [&] {
+        QTest::mousePress(form->widget(), Qt::LeftButton, {}, QPoint(120, 10));
+        QTest::mousePress(form->lbl.widget(), Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mousePress(form->lbl2.widget(), Qt::LeftButton, {}, QPoint(5, 3));
+        QTest::mousePress(form->lbl3.widget(), Qt::LeftButton, {}, QPoint(5, 3));
+    };
+    form->Command1_Click();  // a skip: the banner shows
+    ASSERT_TRUE(form->ResultShowing);
+    ASSERT_TRUE(form->Label1.Visible());
+    pressEverywhere();
+    QTest::mousePress(form->Label1.widget(), Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_TRUE(form->aims.empty());
+
+    rt.ScriptRandom(match_test::SpotAtRest());
+    rt.Advance(1500);  // the computer's turn opens
+    ASSERT_TRUE(form->ComputerTurn);
+    pressEverywhere();
+    EXPECT_TRUE(form->aims.empty());
+
+    // Even with no flag set, the banner takes its presses and passes none on.
+    form->ComputerTurn = false;
+    form->Label1.SetVisible(true);
+    QTest::mousePress(form->Label1.widget(), Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_TRUE(form->aims.empty());
+    pressEverywhere();
+    EXPECT_EQ(form->aims.size(), 4u);
+}
+
+}  // namespace
