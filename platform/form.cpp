@@ -82,6 +82,13 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+// Brings a window to the front and gives it the focus. The offscreen platform of the
+// tests has no stacking order and says so at every call.
+void Bring(QWidget* window) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+    window->activateWindow();
+}
+
 void FillPixel(QPainter& painter, int x, int y, const QColor& color) {
     painter.fillRect(QRect(x, y, 1, 1), color);
 }
@@ -205,8 +212,7 @@ void Form::Show() {
     }
     auto* w = m_impl->widget;
     if (w->isVisible()) {
-        w->raise();
-        w->activateWindow();
+        Bring(w);
         return;
     }
     if (!m_impl->placed) {
@@ -217,8 +223,7 @@ void Form::Show() {
         }
     }
     w->show();
-    w->raise();
-    w->activateWindow();
+    Bring(w);
     std::weak_ptr<bool> alive = m_impl->alive;
     Runtime::Post([this, alive] {
         if (alive.expired() || !*alive.lock()) return;
