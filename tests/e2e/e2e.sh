@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# End-to-end test of the real program in a real X server: the launch notice, the main
+# menu, the setup window, a single match played with the real pointer until its result
+# message, and the main menu again. Screenshots of every window go to the output folder.
+# Usage: e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+set -uo pipefail
+exe=$1
+out=${2:-e2e-out}
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+fail() {
+    echo "e2e: FAIL: $*" >&2
+    exit 1
+}
+
+display=""
+for n in $(seq 91 160); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || fail "no free X display number"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+game=""
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+export DISPLAY=$display
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+"$exe" >"$out/kickmoor.log" 2>&1 &
+game=$!
+
+# Prints the id of the visible window with exactly this title, waiting up to 15 s.
+wait_window() {
+    local title=$1 id
+    for _ in $(seq 1 150); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$game" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Clicks at a point of a window's client area.
+click_at() {
+    local id=$1 x=$2 y=$3 X Y
+    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y)=')"
+    # No --sync: it waits for a motion, and none comes when the pointer is already there.
+    xdotool mousemove $((X + x)) $((Y + y)) sleep 0.05 click 1
+}
+
+shot() {
+    import -window "$1" "$out/$2.png" 2>/dev/null || fail "screenshot $2"
+}
+
+notice=$(wait_window "Pocket PC portable") || fail "the launch notice did not appear"
+sleep 0.3
+shot "$notice" 1-notice
+[ -z "$(xdotool search --onlyvisible --name '^Kickmoor - Main$' 2>/dev/null)" ] ||
+    fail "the main menu is open before the launch button was pressed"
+click_at "$notice" 244 184
+
+menu=$(wait_window "Kickmoor - Main") || fail "the main menu did not appear"
+sleep 0.3
+shot "$menu" 2-menu
+click_at "$menu" 116 148
+
+setup=$(wait_window "Kickmoor - match") || fail "the setup window did not appear"
+sleep 0.3
+shot "$setup" 3-setup
+click_at "$setup" 40 120
+
+match=$(wait_window "Kickmoor") || fail "the match window did not appear"
+sleep 0.3
+shot "$match" 4-match
+import -window "$match" -crop 86x20+4+1 +repage "$out/score-before.png" 2>/dev/null
+
+# The player shoots first: press on the pitch until the score line changes.
+changed=0
+for _ in $(seq 1 20); do
+    click_at "$match" 110 23
+    sleep 1.8
+    import -window "$match" -crop 86x20+4+1 +repage "$out/score-now.png" 2>/dev/null
+    if ! compare -metric AE "$out/score-before.png" "$out/score-now.png" null: 2>/dev/null; then
+        changed=1
+        break
+    fi
+done
+[ "$changed" = 1 ] || fail "the score line never changed"
+shot "$match" 5-match-after-kick
+
+# Play on, pressing whenever the turn is the player's, until the result message shows:
+# a second visible window titled Kickmoor.
+box=""
+for _ in $(seq 1 120); do
+    ids=$(xdotool search --onlyvisible --name '^Kickmoor$' 2>/dev/null)
+    for id in $ids; do
+        if [ "$id" != "$match" ]; then
+            box=$id
+        fi
+    done
+    [ -n "$box" ] && break
+    kill -0 "$game" 2>/dev/null || fail "kickmoor ended during the match"
+    click_at "$match" 110 23
+    sleep 0.5
+done
+[ -n "$box" ] || fail "the match did not end with a message"
+sleep 0.3
+shot "$box" 6-result-message
+
+eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.05
+xdotool key Return
+back=""
+for _ in $(seq 1 30); do
+    back=$(xdotool search --onlyvisible --name '^Kickmoor - Main$' 2>/dev/null | head -n 1)
+    [ -n "$back" ] && break
+    sleep 0.1
+done
+if [ -z "$back" ]; then
+    # Some servers give the box no keyboard focus without a window manager: press OK.
+    xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 22)) sleep 0.05 click 1
+    back=$(wait_window "Kickmoor - Main") || fail "the main menu did not come back"
+fi
+sleep 0.3
+shot "$back" 7-menu-again
+echo "e2e: the launch, a whole single match and the return to the main menu passed"
