@@ -9,7 +9,7 @@ kickmoor_packages() {
   for group in "$@"; do
     case "$group" in
       build) echo g++ cmake make qt6-base-dev libgl-dev ;;
-      run) echo qt6-qpa-plugins fonts-liberation fonts-dejavu-core ;;
+      run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
       test) echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick \
                  desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev ;;
     esac
