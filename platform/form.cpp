@@ -123,19 +123,29 @@ void PaintCircle(QPainter& painter, const Rect& r, const QColor& color) {
 }
 
 void PaintLine(QPainter& painter, const Line& line, const QColor& color) {
-    const int x1 = line.X1(), y1 = line.Y1(), x2 = line.X2(), y2 = line.Y2();
-    if (y1 == y2) {
-        painter.fillRect(QRect(std::min(x1, x2), y1, std::abs(x2 - x1) + 1, 1), color);
-    } else if (x1 == x2) {
-        painter.fillRect(QRect(x1, std::min(y1, y2), 1, std::abs(y2 - y1) + 1), color);
-    } else {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(color);
-        pen.setWidth(1);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
-        painter.restore();
+    // Bresenham over whole logical pixels, end points included, so that a slanted line
+    // is as crisp as a level one at every device-pixel ratio.
+    int x = line.X1(), y = line.Y1();
+    const int x2 = line.X2(), y2 = line.Y2();
+    const int dx = std::abs(x2 - x), dy = -std::abs(y2 - y);
+    const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
+    if (dy == 0 || dx == 0) {
+        painter.fillRect(QRect(std::min(x, x2), std::min(y, y2), dx + 1, -dy + 1), color);
+        return;
+    }
+    int err = dx + dy;
+    while (true) {
+        FillPixel(painter, x, y, color);
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
