@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <initializer_list>
+
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -31,9 +33,12 @@ QString ScreenText(const std::string& text) {
     return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, Rgb color) {
+// One setPalette for all the roles: each call resolves the palette again and sends it
+// down to every child.
+void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, Rgb color) {
     QPalette palette = widget->palette();
-    palette.setColor(role, detail::ToQColor(color));
+    const QColor qcolor = detail::ToQColor(color);
+    for (const QPalette::ColorRole role : roles) palette.setColor(role, qcolor);
     widget->setPalette(palette);
 }
 
@@ -129,9 +134,7 @@ void Control::SetFont(const Font& font) { m_widget->setFont(detail::MakeFont(fon
 Font Control::GetFont() const { return detail::FontOf(m_widget->font()); }
 
 void Control::SetForeColor(Rgb color) {
-    SetPaletteColor(m_widget, QPalette::WindowText, color);
-    SetPaletteColor(m_widget, QPalette::ButtonText, color);
-    SetPaletteColor(m_widget, QPalette::Text, color);
+    SetPaletteColor(m_widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, color);
 }
 
 Rgb Control::ForeColor() const {
@@ -160,7 +163,7 @@ void Label::SetCaption(std::string caption) {
 }
 
 void Label::SetBackColor(Rgb color) {
-    SetPaletteColor(m_widget, QPalette::Window, color);
+    SetPaletteColor(m_widget, {QPalette::Window}, color);
     m_widget->setAutoFillBackground(true);
 }
 
@@ -186,7 +189,7 @@ Button::Button(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QPushButton(owner.widget()), bounds) {
     auto* button = static_cast<QPushButton*>(m_widget);
     button->setAutoDefault(false);
-    SetPaletteColor(button, QPalette::Button, kButtonFace);
+    SetPaletteColor(button, {QPalette::Button}, kButtonFace);
     SetCaption(std::move(caption));
     QObject::connect(button, &QPushButton::clicked, button, [this] {
         Runtime::Dispatch([this] {
