@@ -33,12 +33,22 @@ QString ScreenText(const std::string& text) {
     return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// One setPalette for all the roles: each call resolves the palette again and sends it
-// down to every child.
+// One setPalette for all the roles, and none when the widget already has this colour
+// set for each of them: every setPalette resolves the whole palette again, and the
+// banner's colour is set at every turn.
 void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, Rgb color) {
+    const QBrush brush(detail::ToQColor(color));
     QPalette palette = widget->palette();
-    const QColor qcolor = detail::ToQColor(color);
-    for (const QPalette::ColorRole role : roles) palette.setColor(role, qcolor);
+    bool unchanged = true;
+    for (const QPalette::ColorRole role : roles) {
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            unchanged =
+                unchanged && palette.isBrushSet(group, role) && palette.brush(group, role) == brush;
+        }
+    }
+    if (unchanged) return;
+    for (const QPalette::ColorRole role : roles) palette.setBrush(role, brush);
     widget->setPalette(palette);
 }
 
