@@ -2,7 +2,8 @@
 # Measures the game against a bare Qt window, each under the same private Xvfb:
 #   start-up   milliseconds from fork/exec to the first painted frame (the game's launch
 #              notice), median of N runs of each, taken in turns, and the ratio of the
-#              two medians;
+#              two medians; a third program, the notice's two widgets in plain Qt, is
+#              timed in the same turns for reference;
 #   idle CPU   CPU time used in 10 s of doing nothing, from 1 s after a window shows: on
 #              the launch notice, and, reached by clicks, on the main menu and on the
 #              single-match setup window;
@@ -21,7 +22,8 @@ set -euo pipefail
 
 usage() {
   cat <<'EOF'
-usage: tools/bench.sh [--all] [--build DIR] [--program PATH] [--baseline PATH] [--runs N]
+usage: tools/bench.sh [--all] [--build DIR] [--program PATH] [--baseline PATH]
+                      [--reference PATH] [--runs N]
                       [--timeout MS] [--idle-seconds S] [--banner-turns N]
                       [--long-turns N] [--require-goals]
   --all             also the banner time, the engine's turns per second and the
@@ -29,6 +31,7 @@ usage: tools/bench.sh [--all] [--build DIR] [--program PATH] [--baseline PATH] [
   --build DIR       build directory with kickmoor and bench/ (build/release)
   --program PATH    the program measured (DIR/kickmoor)
   --baseline PATH   the program it is compared with (DIR/bench/bare_window)
+  --reference PATH  a start-up reference timed alongside (DIR/bench/bare_notice)
   --runs N          start-up runs of each program, after one warm-up run each (21)
   --timeout MS      longest wait for a first painted window (5000)
   --idle-seconds S  length of each idle CPU measurement (10)
@@ -44,6 +47,7 @@ cd "$(dirname "$0")/.."
 build=build/release
 program=
 baseline=
+reference=
 runs=21
 timeout_ms=5000
 idle_seconds=10
@@ -56,6 +60,7 @@ while [ $# -gt 0 ]; do
     --build) build=${2:?}; shift 2 ;;
     --program) program=${2:?}; shift 2 ;;
     --baseline) baseline=${2:?}; shift 2 ;;
+    --reference) reference=${2:?}; shift 2 ;;
     --runs) runs=${2:?}; shift 2 ;;
     --timeout) timeout_ms=${2:?}; shift 2 ;;
     --idle-seconds) idle_seconds=${2:?}; shift 2 ;;
@@ -72,8 +77,9 @@ for number in "$runs" "$timeout_ms" "$idle_seconds" "$banner_turns" "$long_turns
 done
 program=${program:-$build/kickmoor}
 baseline=${baseline:-$build/bench/bare_window}
+reference=${reference:-$build/bench/bare_notice}
 first_frame=$build/bench/first_frame
-needed=("$program" "$baseline" "$first_frame")
+needed=("$program" "$baseline" "$reference" "$first_frame")
 if [ "$all" = 1 ]; then
   needed+=("$build/bench/banner_timer" "$build/bench/engine_bench" "$build/bench/long_match_memory")
 fi
@@ -85,9 +91,11 @@ for tool in Xvfb xdotool; do
 done
 program=$(realpath "$program")
 baseline=$(realpath "$baseline")
+reference=$(realpath "$reference")
 first_frame=$(realpath "$first_frame")
 program_name=$(basename "$program")
 baseline_name=$(basename "$baseline")
+reference_name=$(basename "$reference")
 
 work=$(mktemp -d /tmp/kickmoor-bench.XXXXXX)
 xvfb_pid=
@@ -385,37 +393,47 @@ start_xvfb
 prepare_environment
 echo "bench.sh: Xvfb on $DISPLAY; $program_name against $baseline_name, $runs runs each" >&2
 
-# (a) Start-up. One warm-up run each fills the page cache; then the two take turns,
-# first one then the other leading each pair, so that neither always runs straight
-# after the other's teardown and a change of machine load touches both alike.
-program_times=()
-baseline_times=()
-program_failure=
-baseline_failure=
-first_frame_ms "$program" >/dev/null || program_failure="warm-up: $(cat "$work/reason")"
-first_frame_ms "$baseline" >/dev/null || baseline_failure="warm-up: $(cat "$work/reason")"
-# A program that failed once is not tried again: each try would cost a full timeout.
-time_program() {
-  [ -z "$program_failure" ] || return 0
-  if ms=$(first_frame_ms "$program"); then program_times+=("$ms")
-  else program_failure="run $1: $(cat "$work/reason")"; fi
+# (a) Start-up. One warm-up run each fills the page cache; then the three take turns,
+# each leading in its turn, so that none always runs straight after another's teardown
+# and a change of machine load touches all alike.
+declare -A times failure
+for who in program baseline reference; do
+  times[$who]=
+  failure[$who]=
+done
+path_of() {
+  case "$1" in
+    program) echo "$program" ;;
+    baseline) echo "$baseline" ;;
+    reference) echo "$reference" ;;
+  esac
 }
-time_baseline() {
-  [ -z "$baseline_failure" ] || return 0
-  if ms=$(first_frame_ms "$baseline"); then baseline_times+=("$ms")
-  else baseline_failure="run $1: $(cat "$work/reason")"; fi
+for who in program baseline reference; do
+  first_frame_ms "$(path_of "$who")" >/dev/null || failure[$who]="warm-up: $(cat "$work/reason")"
+done
+# A program that failed once is not tried again: each try would cost a full timeout.
+time_one() {
+  [ -z "${failure[$1]}" ] || return 0
+  if ms=$(first_frame_ms "$(path_of "$1")"); then times[$1]="${times[$1]} $ms"
+  else failure[$1]="run $2: $(cat "$work/reason")"; fi
 }
 for run in $(seq "$runs"); do
-  if [ $((run % 2)) = 1 ]; then
-    time_program "$run"
-    time_baseline "$run"
-  else
-    time_baseline "$run"
-    time_program "$run"
-  fi
+  case $((run % 3)) in
+    1) order=(program baseline reference) ;;
+    2) order=(baseline reference program) ;;
+    0) order=(reference program baseline) ;;
+  esac
+  for who in "${order[@]}"; do time_one "$who" "$run"; done
 done
+program_failure=${failure[program]}
+baseline_failure=${failure[baseline]}
+reference_failure=${failure[reference]}
+read -ra program_times <<<"${times[program]}"
+read -ra baseline_times <<<"${times[baseline]}"
+read -ra reference_times <<<"${times[reference]}"
 echo "bench.sh: start-up ms, $program_name: ${program_times[*]:-none}" >&2
 echo "bench.sh: start-up ms, $baseline_name: ${baseline_times[*]:-none}" >&2
+echo "bench.sh: start-up ms, $reference_name: ${reference_times[*]:-none}" >&2
 
 if [ -z "$program_failure" ]; then
   program_median=$(printf '%s\n' "${program_times[@]}" | median)
@@ -437,6 +455,19 @@ if [ -z "$program_failure" ] && [ -z "$baseline_failure" ]; then
   row "Start-up ratio, $program_name / $baseline_name" "$ratio" "≤ 1.2" "$verdict_text"
 else
   row "Start-up ratio, $program_name / $baseline_name" "not measured" "≤ 1.2" "n/a"
+fi
+
+if [ -z "$reference_failure" ]; then
+  reference_median=$(printf '%s\n' "${reference_times[@]}" | median)
+  row "Start-up to first painted window, $reference_name: the notice's two widgets in plain Qt (median of $runs)" \
+    "$reference_median ms" "reference" ""
+  if [ -z "$program_failure" ]; then
+    row "Start-up ratio, $program_name / $reference_name" \
+      "$(awk -v p="$program_median" -v r="$reference_median" 'BEGIN { printf "%.2f", p / r }')" "reference" ""
+  fi
+else
+  failed=1
+  row "Start-up to first painted window, $reference_name" "no window: $reference_failure" "reference" "n/a"
 fi
 
 # (b) Idle CPU on the launch notice, and (c) the memory baseline from the same runs.
