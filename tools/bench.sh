@@ -557,16 +557,16 @@ if [ "$all" = 1 ]; then
   # The rest needs no display: real widgets on the offscreen platform.
   unset DISPLAY
   export QT_QPA_PLATFORM=offscreen
-  # (g) The engine in the virtual clock: three runs of five repetitions each, taken
-  # apart in time; the median of the three medians, since the machine's load moves
-  # whole runs rather than single repetitions.
-  echo "bench.sh: engine turns per second, three runs" >&2
+  # (g) The engine in the virtual clock: seven runs of three repetitions each, taken
+  # apart in time, and the median of the seven medians; the machine's load moves whole
+  # seconds rather than single repetitions, so the range is shown too.
+  echo "bench.sh: engine turns per second, seven runs" >&2
   engine_plain=()
   engine_painted=()
   engine_failure=
-  for run in 1 2 3; do
-    if "$build/bench/engine_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-         --benchmark_format=csv >"$work/engine.csv" 2>"$work/engine.err"; then
+  for run in $(seq 7); do
+    if "$build/bench/engine_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+         --benchmark_min_time=0.5 --benchmark_format=csv >"$work/engine.csv" 2>"$work/engine.err"; then
       engine_plain+=("$(awk -F, '$1 == "\"BM_SingleMatch_median\"" { print $7 }' "$work/engine.csv")")
       engine_painted+=("$(awk -F, '$1 == "\"BM_SingleMatchPainted_median\"" { print $7 }' "$work/engine.csv")")
     else
@@ -575,13 +575,20 @@ if [ "$all" = 1 ]; then
     fi
   done
   echo "bench.sh: turns/s, unpainted: ${engine_plain[*]:-none}; painted: ${engine_painted[*]:-none}" >&2
-  engine_label="Engine: turns per second of whole single matches, virtual clock, real windows offscreen"
-  if [ -z "$engine_failure" ] && [ -n "${engine_plain[2]:-}" ] && [ -n "${engine_painted[2]:-}" ]; then
+  # Median and range of the figures given, as whole turns per second.
+  engine_figure() {
+    local sorted
+    sorted=$(printf '%s\n' "$@" | sort -g)
+    printf '%.0f turns/s (runs %.0f–%.0f)' "$(median <<<"$sorted")" "$(head -n1 <<<"$sorted")" \
+      "$(tail -n1 <<<"$sorted")"
+  }
+  engine_label="Engine: turns per second of whole single matches, virtual clock, real windows offscreen (median of 7 runs)"
+  if [ -z "$engine_failure" ] && [ "${#engine_plain[@]}" = 7 ] && [ -n "${engine_plain[6]}" ] &&
+     [ -n "${engine_painted[6]}" ]; then
     plain=$(printf '%s\n' "${engine_plain[@]}" | median)
-    painted=$(printf '%s\n' "${engine_painted[@]}" | median)
     verdict "$(awk -v t="$plain" 'BEGIN { print (t >= 20000) ? 1 : 0 }')"
-    row "$engine_label" "$(printf '%.0f turns/s' "$plain")" "≥ 20,000 turns/s" "$verdict_text"
-    row "$engine_label, every change painted" "$(printf '%.0f turns/s' "$painted")" "reference" ""
+    row "$engine_label" "$(engine_figure "${engine_plain[@]}")" "≥ 20,000 turns/s" "$verdict_text"
+    row "$engine_label, every change painted" "$(engine_figure "${engine_painted[@]}")" "reference" ""
   else
     failed=1
     row "$engine_label" "not measured: ${engine_failure:-no figure in the output}" "≥ 20,000 turns/s" "n/a"
