@@ -99,17 +99,29 @@ private:
         KickIfPlayersTurn();
     }
 
+    bool PlayersTurnOpen() const {
+        return Visible() && !ResultShowing && !ComputerTurn && !ShotTaken &&
+               state::Module1.SideTeam[static_cast<std::size_t>(Side)] == 1;
+    }
+
+    // A new match's turn opens both from its activation and from the last tick of the
+    // match before it: one kick is enough.
     void KickIfPlayersTurn() {
-        if (!Visible() || ResultShowing || ComputerTurn) return;
-        if (state::Module1.SideTeam[static_cast<std::size_t>(Side)] != 1) return;
-        // A kick at the goal from the lower pitch always reaches the goal line.
-        QTimer::singleShot(kPlayerDelayMs, Qt::PreciseTimer, widget(),
-                           [this] { platform::Runtime::Dispatch([this] { Shoot(110, 23); }); });
+        if (m_kickPending || !PlayersTurnOpen()) return;
+        m_kickPending = true;
+        QTimer::singleShot(kPlayerDelayMs, Qt::PreciseTimer, widget(), [this] {
+            m_kickPending = false;
+            // A kick at the goal from the lower pitch always reaches the goal line.
+            platform::Runtime::Dispatch([this] {
+                if (PlayersTurnOpen()) Shoot(110, 23);
+            });
+        });
     }
 
     std::size_t m_turns;
     Clock::time_point m_shownAt{};
     bool m_timing = false;
+    bool m_kickPending = false;
     std::vector<double>& m_samples;
 };
 
