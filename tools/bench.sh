@@ -327,7 +327,7 @@ measure_window_idle() {
 # (110, 23) every half second (the player's kicks; the game ignores presses during the
 # banner and the computer's turns) until the result message shows, OK, and the main
 # menu again. VmHWM is read then, just before the game is closed. Sets match_hwm_kib
-# and match_turns_s (how long the match took), or returns 1 with the reason.
+# and match_seconds (how long the match took), or returns 1 with the reason.
 measure_match_peak_memory() {
   local setup match box="" ids id started back
   start_held "$program" 150000 || return 1
