@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <initializer_list>
+
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -31,9 +33,22 @@ QString ScreenText(const std::string& text) {
     return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, Rgb color) {
+// One setPalette for all the roles, and none when the widget already has this colour
+// set for each of them: every setPalette resolves the whole palette again, and the
+// banner's colour is set at every turn.
+void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, Rgb color) {
+    const QBrush brush(detail::ToQColor(color));
     QPalette palette = widget->palette();
-    palette.setColor(role, detail::ToQColor(color));
+    bool unchanged = true;
+    for (const QPalette::ColorRole role : roles) {
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            unchanged =
+                unchanged && palette.isBrushSet(group, role) && palette.brush(group, role) == brush;
+        }
+    }
+    if (unchanged) return;
+    for (const QPalette::ColorRole role : roles) palette.setBrush(role, brush);
     widget->setPalette(palette);
 }
 
@@ -129,9 +144,7 @@ void Control::SetFont(const Font& font) { m_widget->setFont(detail::MakeFont(fon
 Font Control::GetFont() const { return detail::FontOf(m_widget->font()); }
 
 void Control::SetForeColor(Rgb color) {
-    SetPaletteColor(m_widget, QPalette::WindowText, color);
-    SetPaletteColor(m_widget, QPalette::ButtonText, color);
-    SetPaletteColor(m_widget, QPalette::Text, color);
+    SetPaletteColor(m_widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, color);
 }
 
 Rgb Control::ForeColor() const {
@@ -160,7 +173,7 @@ void Label::SetCaption(std::string caption) {
 }
 
 void Label::SetBackColor(Rgb color) {
-    SetPaletteColor(m_widget, QPalette::Window, color);
+    SetPaletteColor(m_widget, {QPalette::Window}, color);
     m_widget->setAutoFillBackground(true);
 }
 
@@ -186,7 +199,7 @@ Button::Button(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QPushButton(owner.widget()), bounds) {
     auto* button = static_cast<QPushButton*>(m_widget);
     button->setAutoDefault(false);
-    SetPaletteColor(button, QPalette::Button, kButtonFace);
+    SetPaletteColor(button, {QPalette::Button}, kButtonFace);
     SetCaption(std::move(caption));
     QObject::connect(button, &QPushButton::clicked, button, [this] {
         Runtime::Dispatch([this] {
