@@ -54,8 +54,9 @@ TEST(FaultStorm, ShortRun) {
         options.events = 4000;
         const auto seedStarted = std::chrono::steady_clock::now();
         const storm::Summary summary = storm::Run(options);
-        Print(("short run, seed " + std::to_string(seed)).c_str(), summary,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - seedStarted).count());
+        Print(
+            ("short run, seed " + std::to_string(seed)).c_str(), summary,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - seedStarted).count());
         total += summary;
         if (summary.failed) break;
     }

@@ -69,12 +69,12 @@ std::string Summary::Describe() const {
     return std::to_string(events) + " events, " + std::to_string(episodes) + " episodes, " +
            std::to_string(matchesFinished) + " matches finished (" + std::to_string(singleMatches) +
            " single, " + std::to_string(matchesFinished - singleMatches) + " in tournaments, " +
-           std::to_string(toWinMatches) + " to win), " + std::to_string(tournamentsFinished) + " of " +
-           std::to_string(tournamentsStarted) + " tournaments finished, " + std::to_string(closes) +
-           " windows closed (" + std::to_string(closedAtNotice) + " at the notice), " +
-           std::to_string(turns) + " turns, " + std::to_string(skips) + " skips, " +
-           std::to_string(nameEdits) + " edits of the name, " + std::to_string(virtualMs / 1000) +
-           " s of virtual time";
+           std::to_string(toWinMatches) + " to win), " + std::to_string(tournamentsFinished) +
+           " of " + std::to_string(tournamentsStarted) + " tournaments finished, " +
+           std::to_string(closes) + " windows closed (" + std::to_string(closedAtNotice) +
+           " at the notice), " + std::to_string(turns) + " turns, " + std::to_string(skips) +
+           " skips, " + std::to_string(nameEdits) + " edits of the name, " +
+           std::to_string(virtualMs / 1000) + " s of virtual time";
 }
 
 namespace {
@@ -99,7 +99,10 @@ void ReportWhereItDied() {
         static_cast<unsigned long long>(g_seed), static_cast<long long>(g_event),
         g_what ? g_what->c_str() : "", static_cast<unsigned long long>(g_seed),
         static_cast<long long>(g_event));
-    if (length > 0) std::fwrite(text, 1, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1), stderr);
+    if (length > 0)
+        std::fwrite(text, 1,
+                    std::min<std::size_t>(static_cast<std::size_t>(length), sizeof text - 1),
+                    stderr);
     std::fflush(stderr);
 }
 
@@ -138,12 +141,18 @@ enum class Window { None, Notice, Menu, Setup, Match, Tournament };
 
 const char* NameOf(Window w) {
     switch (w) {
-        case Window::None: return "no window";
-        case Window::Notice: return "the launch notice";
-        case Window::Menu: return "the main menu";
-        case Window::Setup: return "the setup window";
-        case Window::Match: return "the match window";
-        case Window::Tournament: return "the tournament window";
+        case Window::None:
+            return "no window";
+        case Window::Notice:
+            return "the launch notice";
+        case Window::Menu:
+            return "the main menu";
+        case Window::Setup:
+            return "the setup window";
+        case Window::Match:
+            return "the match window";
+        case Window::Tournament:
+            return "the tournament window";
     }
     return "?";
 }
@@ -236,7 +245,9 @@ std::string Score(const match::Form1& m) {
            std::to_string(m.Shots[1]) + ":" + std::to_string(m.Shots[2]) + ")";
 }
 
-std::string At(const match::Form1& m) { return " at turn " + std::to_string(m.ShotNumber); }
+std::string At(const match::Form1& m) {
+    return " at turn " + std::to_string(m.ShotNumber);
+}
 
 std::string Pos(QPointF p) {
     char text[64];
@@ -246,10 +257,14 @@ std::string Pos(QPointF p) {
 
 const char* ButtonName(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return "left";
-        case Qt::RightButton: return "right";
-        case Qt::MiddleButton: return "middle";
-        default: return "back";
+        case Qt::LeftButton:
+            return "left";
+        case Qt::RightButton:
+            return "right";
+        case Qt::MiddleButton:
+            return "middle";
+        default:
+            return "back";
     }
 }
 
@@ -307,8 +322,8 @@ struct Track {
 // The message of a check is composed only when the check fails: the storm checks every
 // invariant after every event, and composing a million texts would be most of its time.
 #define STORM_EXPECT(condition, message) \
-    do {                                  \
-        if (!(condition)) Fail(message);  \
+    do {                                 \
+        if (!(condition)) Fail(message); \
     } while (false)
 
 enum class Act {
@@ -367,7 +382,8 @@ public:
             if (!m_failed && m_ep && m_ep->rt.Ended()) EndEpisode();
             if (m_options.progressEvery > 0 && m_event % m_options.progressEvery == 0) {
                 const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                        .count();
                 std::fprintf(stderr, "storm seed %llu: %.0f s, %s\n",
                              static_cast<unsigned long long>(m_options.seed), seconds,
                              Snapshot().Describe().c_str());
@@ -403,7 +419,8 @@ private:
         std::string trail;
         const std::int64_t first = std::max<std::int64_t>(1, m_event - kTrail + 1);
         for (std::int64_t e = first; e <= m_event; ++e) {
-            trail += "  event " + std::to_string(e) + ": " + m_trail[static_cast<std::size_t>(e % kTrail)] + "\n";
+            trail += "  event " + std::to_string(e) + ": " +
+                     m_trail[static_cast<std::size_t>(e % kTrail)] + "\n";
         }
         std::fprintf(stderr,
                      "fault storm: the last events before the failure:\n%s"
@@ -441,9 +458,11 @@ private:
             std::int32_t shotNumber = 0;
             if (m_ep->game->HasMatch()) shotNumber = m_ep->game->Match().ShotNumber;
             rt.Advance(m_rng.Int(0, 5000));
-            STORM_EXPECT(rt.Messages().size() == messages, "a message box came after the end of the program");
+            STORM_EXPECT(rt.Messages().size() == messages,
+                         "a message box came after the end of the program");
             if (m_ep->game->HasMatch()) {
-                STORM_EXPECT(m_ep->game->Match().ShotNumber == shotNumber, "a turn was played after the end");
+                STORM_EXPECT(m_ep->game->Match().ShotNumber == shotNumber,
+                             "a turn was played after the end");
             }
         }
         m_summary.virtualMs += rt.NowMs() - m_episodeStartMs;
@@ -457,18 +476,24 @@ private:
     platform::Form* FormOf(Window w) {
         auto& g = G();
         switch (w) {
-            case Window::Notice: return &g.Notice();
-            case Window::Menu: return g.HasMenu() ? &g.Menu() : nullptr;
-            case Window::Setup: return g.HasSetup() ? &g.Setup() : nullptr;
-            case Window::Match: return g.HasMatch() ? &g.Match() : nullptr;
-            case Window::Tournament: return g.HasTournament() ? &g.Tournament() : nullptr;
-            case Window::None: return nullptr;
+            case Window::Notice:
+                return &g.Notice();
+            case Window::Menu:
+                return g.HasMenu() ? &g.Menu() : nullptr;
+            case Window::Setup:
+                return g.HasSetup() ? &g.Setup() : nullptr;
+            case Window::Match:
+                return g.HasMatch() ? &g.Match() : nullptr;
+            case Window::Tournament:
+                return g.HasTournament() ? &g.Tournament() : nullptr;
+            case Window::None:
+                return nullptr;
         }
         return nullptr;
     }
 
     static constexpr std::array<Window, 5> kWindows{Window::Notice, Window::Menu, Window::Setup,
-                                                     Window::Match, Window::Tournament};
+                                                    Window::Match, Window::Tournament};
 
     // The one game window on screen, or None; `count` gets how many are shown.
     Window Shown(std::int32_t& count) {
@@ -500,13 +525,14 @@ private:
                      Qt::KeyboardModifiers mods, QEvent::Type type) {
         QWindow* window = top->windowHandle();
         if (!window) {
-            Fail(std::string("a shown window has no window handle: ") + top->metaObject()->className());
+            Fail(std::string("a shown window has no window handle: ") +
+                 top->metaObject()->className());
             return;
         }
         m_buttons.setFlag(button, type == QEvent::MouseButtonPress);
         if (button == Qt::RightButton && type == QEvent::MouseButtonPress) AnswerContextMenu();
-        qt_handleMouseEvent(window, local, window->mapToGlobal(local), m_buttons, button, type, mods,
-                            m_mouseTime);
+        qt_handleMouseEvent(window, local, window->mapToGlobal(local), m_buttons, button, type,
+                            mods, m_mouseTime);
     }
 
     // A right press may open a context menu, and some of them run a loop of their own
@@ -521,12 +547,14 @@ private:
             if (!menu) return;
             std::vector<QAction*> entries;
             for (QAction* action : menu->actions()) {
-                if (action->isEnabled() && action->isVisible() && !action->isSeparator() && !action->menu()) {
+                if (action->isEnabled() && action->isVisible() && !action->isSeparator() &&
+                    !action->menu()) {
                     entries.push_back(action);
                 }
             }
             if (!entries.empty() && m_rng.Chance(0.6)) {
-                QAction* entry = entries[static_cast<std::size_t>(m_rng.Int(0, static_cast<std::int32_t>(entries.size()) - 1))];
+                QAction* entry = entries[static_cast<std::size_t>(
+                    m_rng.Int(0, static_cast<std::int32_t>(entries.size()) - 1))];
                 m_what += ", context menu entry \"" + entry->text().toStdString() + "\"";
                 menu->setActiveAction(entry);
                 SendKey(menu, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -544,7 +572,8 @@ private:
         if (m_mouseTime > 2'000'000'000) m_mouseTime = 1000;
     }
 
-    void WindowClick(QWidget* top, QPointF local, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    void WindowClick(QWidget* top, QPointF local, Qt::MouseButton button,
+                     Qt::KeyboardModifiers mods) {
         NextMouseTime();
         QPointer<QWidget> guard(top);
         WindowMouse(top, local, button, mods, QEvent::MouseButtonPress);
@@ -554,17 +583,66 @@ private:
 
     void DirectMouse(QWidget* target, QPointF local, Qt::MouseButton button,
                      Qt::KeyboardModifiers mods, QEvent::Type type) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button)
-                                                                          : Qt::MouseButtons();
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
         QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, mods);
         QApplication::sendEvent(target, &event);
     }
 
-    void DirectClick(QWidget* target, QPointF local, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    void DirectClick(QWidget* target, QPointF local, Qt::MouseButton button,
+                     Qt::KeyboardModifiers mods) {
         QPointer<QWidget> guard(target);
         DirectMouse(target, local, button, mods, QEvent::MouseButtonPress);
         if (guard) DirectMouse(target, local, button, mods, QEvent::MouseButtonRelease);
         QCoreApplication::processEvents();
+    }
+
+    // A press that lands on the shown Skip button, with what it must leave alone: a click
+    // skips, which leaves the ball where it is, and no press on the button kicks.
+    struct SkipPress {
+        bool on = false;
+        Qt::MouseButton button = Qt::NoButton;
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        std::array<std::int32_t, 2> stars{};
+        std::int32_t shotNumber = 0;
+        bool shotTaken = false;
+    };
+
+    SkipPress BeforePress(QWidget* hit, Qt::MouseButton button) {
+        SkipPress before;
+        if (!G().HasMatch()) return before;
+        auto& m = G().Match();
+        if (!m.Visible() || hit != m.Command1.widget() || !hit->isVisible()) return before;
+        before.on = true;
+        before.button = button;
+        before.left = m.Shape2.Left();
+        before.top = m.Shape2.Top();
+        before.stars = Module1.SideBonus;
+        before.shotNumber = m.ShotNumber;
+        before.shotTaken = m.ShotTaken;
+        return before;
+    }
+
+    void AfterPress(const SkipPress& before) {
+        if (!before.on || m_ep->rt.Ended()) return;
+        auto& m = G().Match();
+        if (!m.Visible()) return;
+        STORM_EXPECT(m.Shape2.Left() == before.left && m.Shape2.Top() == before.top &&
+                         Module1.SideBonus == before.stars,
+                     std::string("a ") + ButtonName(before.button) +
+                         " press on the Skip button kicked the ball" + At(m));
+        if (before.button != Qt::LeftButton) {
+            STORM_EXPECT(m.ShotNumber == before.shotNumber && m.ShotTaken == before.shotTaken,
+                         std::string("a ") + ButtonName(before.button) +
+                             " press on the Skip button played" + At(m));
+        }
+    }
+
+    // The widget that takes a press made through the window at `local`.
+    static QWidget* HitAt(QWidget* top, QPointF local) {
+        QWidget* child = top->childAt(local.toPoint());
+        return child ? child : top;
     }
 
     Qt::MouseButton RandomButton() {
@@ -597,7 +675,8 @@ private:
     std::vector<QWidget*> ShownChildren(QWidget* top) {
         std::vector<QWidget*> shown;
         for (QWidget* child : top->findChildren<QWidget*>()) {
-            if (child->isVisible() && child->width() > 0 && child->height() > 0) shown.push_back(child);
+            if (child->isVisible() && child->width() > 0 && child->height() > 0)
+                shown.push_back(child);
         }
         return shown;
     }
@@ -614,10 +693,15 @@ private:
         const QPointF local = PointIn(widget->width(), widget->height());
         if (m_rng.Chance(0.6)) {
             Describe(std::string("click on ") + name + " at " + Pos(local) + " through the window");
-            WindowClick(top, widget->mapTo(top, local), Qt::LeftButton, Qt::NoModifier);
+            const QPointF at = widget->mapTo(top, local);
+            const SkipPress before = BeforePress(HitAt(top, at), Qt::LeftButton);
+            WindowClick(top, at, Qt::LeftButton, Qt::NoModifier);
+            AfterPress(before);
         } else {
             Describe(std::string("click on ") + name + " at " + Pos(local));
+            const SkipPress before = BeforePress(widget, Qt::LeftButton);
             DirectClick(widget, local, Qt::LeftButton, Qt::NoModifier);
+            AfterPress(before);
         }
     }
 
@@ -627,7 +711,8 @@ private:
             PressClient(top);
             return;
         }
-        QWidget* child = children[static_cast<std::size_t>(m_rng.Int(0, static_cast<std::int32_t>(children.size()) - 1))];
+        QWidget* child = children[static_cast<std::size_t>(
+            m_rng.Int(0, static_cast<std::int32_t>(children.size()) - 1))];
         const QPointF local = PointIn(child->width(), child->height());
         const Qt::MouseButton button = RandomButton();
         const Qt::KeyboardModifiers mods = RandomModifiers();
@@ -635,18 +720,26 @@ private:
                                  child->metaObject()->className() + " at " + Pos(local);
         if (m_rng.Chance(0.5)) {
             Describe(what + " through the window");
-            WindowClick(top, child->mapTo(top, local), button, mods);
+            const QPointF at = child->mapTo(top, local);
+            const SkipPress before = BeforePress(HitAt(top, at), button);
+            WindowClick(top, at, button, mods);
+            AfterPress(before);
         } else {
             Describe(what);
+            const SkipPress before = BeforePress(child, button);
             DirectClick(child, local, button, mods);
+            AfterPress(before);
         }
     }
 
     void PressClient(QWidget* top) {
         const QPointF local = PointIn(top->width(), top->height());
         const Qt::MouseButton button = RandomButton();
-        Describe(std::string(ButtonName(button)) + " press at " + Pos(local) + " on the client area");
+        Describe(std::string(ButtonName(button)) + " press at " + Pos(local) +
+                 " on the client area");
+        const SkipPress before = BeforePress(HitAt(top, local), button);
         WindowClick(top, local, button, RandomModifiers());
+        AfterPress(before);
     }
 
     // Beyond the client area, where only a press sent to the window itself can land.
@@ -659,14 +752,16 @@ private:
             y = m_rng.Chance(0.5) ? -m_rng.Int(1, 40) : top->height() + m_rng.Int(0, 40);
         }
         const Qt::MouseButton button = RandomButton();
-        Describe(std::string(ButtonName(button)) + " press outside the client area at " + Pos({x, y}));
+        Describe(std::string(ButtonName(button)) + " press outside the client area at " +
+                 Pos({x, y}));
         DirectClick(top, QPointF(x, y), button, RandomModifiers());
     }
 
     QPointF RandomPointOnWindow(QWidget* top) {
         const auto children = ShownChildren(top);
         if (!children.empty() && m_rng.Chance(0.5)) {
-            QWidget* child = children[static_cast<std::size_t>(m_rng.Int(0, static_cast<std::int32_t>(children.size()) - 1))];
+            QWidget* child = children[static_cast<std::size_t>(
+                m_rng.Int(0, static_cast<std::int32_t>(children.size()) - 1))];
             return child->mapTo(top, PointIn(child->width(), child->height()));
         }
         return PointIn(top->width(), top->height());
@@ -676,6 +771,12 @@ private:
         const QPointF local = RandomPointOnWindow(top);
         const Qt::MouseButton button = m_rng.Chance(0.8) ? Qt::LeftButton : RandomButton();
         Describe(std::string(ButtonName(button)) + " double click at " + Pos(local));
+        const SkipPress before = BeforePress(HitAt(top, local), button);
+        DoubleClickAt(top, local, button);
+        AfterPress(before);
+    }
+
+    void DoubleClickAt(QWidget* top, QPointF local, Qt::MouseButton button) {
         NextMouseTime();
         QPointer<QWidget> guard(top);
         WindowMouse(top, local, button, Qt::NoModifier, QEvent::MouseButtonPress);
@@ -718,7 +819,8 @@ private:
     // Keys go where the keyboard focus is: the focused control of the shown window, or an
     // open context menu.
     QWidget* KeyTarget(QWidget* top) {
-        if (QWidget* popup = QApplication::activePopupWidget(); popup && m_rng.Chance(0.5)) return popup;
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && m_rng.Chance(0.5))
+            return popup;
         QWidget* focus = top->focusWidget();
         return focus && focus->isVisible() ? focus : top;
     }
@@ -731,13 +833,20 @@ private:
             double weight;
         };
         static const K keys[] = {
-            {Qt::Key_Tab, "\t", "Tab", 20},          {Qt::Key_Backtab, "", "Shift+Tab", 8},
-            {Qt::Key_Space, " ", "Space", 25},       {Qt::Key_Return, "\r", "Return", 12},
-            {Qt::Key_Enter, "\r", "Enter", 5},       {Qt::Key_Escape, "\x1b", "Escape", 5},
-            {Qt::Key_Up, "", "Up", 3},               {Qt::Key_Down, "", "Down", 3},
-            {Qt::Key_Left, "", "Left", 2},           {Qt::Key_Right, "", "Right", 2},
-            {Qt::Key_Home, "", "Home", 2},           {Qt::Key_End, "", "End", 2},
-            {Qt::Key_Backspace, "\b", "Backspace", 3}, {Qt::Key_X, "x", "x", 6},
+            {Qt::Key_Tab, "\t", "Tab", 20},
+            {Qt::Key_Backtab, "", "Shift+Tab", 8},
+            {Qt::Key_Space, " ", "Space", 25},
+            {Qt::Key_Return, "\r", "Return", 12},
+            {Qt::Key_Enter, "\r", "Enter", 5},
+            {Qt::Key_Escape, "\x1b", "Escape", 5},
+            {Qt::Key_Up, "", "Up", 3},
+            {Qt::Key_Down, "", "Down", 3},
+            {Qt::Key_Left, "", "Left", 2},
+            {Qt::Key_Right, "", "Right", 2},
+            {Qt::Key_Home, "", "Home", 2},
+            {Qt::Key_End, "", "End", 2},
+            {Qt::Key_Backspace, "\b", "Backspace", 3},
+            {Qt::Key_X, "x", "x", 6},
         };
         double total = 0;
         for (const K& k : keys) total += k.weight;
@@ -750,7 +859,8 @@ private:
             }
             r -= k.weight;
         }
-        Qt::KeyboardModifiers mods = chosen->key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        Qt::KeyboardModifiers mods =
+            chosen->key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
         QWidget* target = KeyTarget(top);
         Describe(std::string(chosen->name) + " key to a " + target->metaObject()->className());
         SendKey(target, chosen->key, mods, QString::fromLatin1(chosen->text));
@@ -819,7 +929,10 @@ private:
                 return r < 0.9 ? U'Ё' : U'ё';
             case 2: {
                 static const std::array<std::pair<char32_t, char32_t>, 5> ranges{{
-                    {0x1F600, 0x1F64F}, {0x1D400, 0x1D433}, {0x20000, 0x2000F}, {0x10348, 0x10348},
+                    {0x1F600, 0x1F64F},
+                    {0x1D400, 0x1D433},
+                    {0x20000, 0x2000F},
+                    {0x10348, 0x10348},
                     {0x1F1E6, 0x1F1FF},
                 }};
                 const auto& range = ranges[static_cast<std::size_t>(m_rng.Int(0, 4))];
@@ -827,8 +940,8 @@ private:
                                                        static_cast<std::int32_t>(range.second)));
             }
             case 3: {
-                static const char32_t marks[] = {0x0301, 0x0308, 0x200D, 0x200B, 0x200E, 0x202E,
-                                                 0xFEFF, 0x00A0, 0x00AD, 0xFE0F};
+                static const char32_t marks[] = {0x0301, 0x0308, 0x200D, 0x200B, 0x200E,
+                                                 0x202E, 0xFEFF, 0x00A0, 0x00AD, 0xFE0F};
                 if (r < 0.5) return marks[m_rng.Int(0, 9)];
                 return static_cast<char32_t>(m_rng.Int('a', 'z'));
             }
@@ -844,8 +957,8 @@ private:
     }
 
     QString RandomText(std::int32_t codePoints, bool pasted) {
-        static const char* const markup[] = {"<b>A</b>", "<i>", "</b>", "&amp;", "&", "<br>",
-                                             "<img src=x>", "&lt;", "<", ">", "\"", "'"};
+        static const char* const markup[] = {"<b>A</b>",    "<i>",  "</b>", "&amp;", "&",  "<br>",
+                                             "<img src=x>", "&lt;", "<",    ">",     "\"", "'"};
         const std::int32_t flavour = m_rng.Int(0, 6);
         QString text;
         std::int32_t count = 0;
@@ -869,8 +982,8 @@ private:
         QLineEdit* edit = NameBox();
         if (m_rng.Chance(0.6)) {
             QWidget* top = edit->window();
-            WindowClick(top, edit->mapTo(top, PointIn(edit->width(), edit->height())), Qt::LeftButton,
-                        Qt::NoModifier);
+            WindowClick(top, edit->mapTo(top, PointIn(edit->width(), edit->height())),
+                        Qt::LeftButton, Qt::NoModifier);
         } else {
             edit->setFocus(Qt::OtherFocusReason);
         }
@@ -884,7 +997,8 @@ private:
             SendKey(edit, Qt::Key_A, Qt::ControlModifier, {});
         } else if (r < 0.7) {
             const std::int32_t n = m_rng.Int(1, 8);
-            for (std::int32_t i = 0; i < n; ++i) SendKey(edit, Qt::Key_Backspace, Qt::NoModifier, {});
+            for (std::int32_t i = 0; i < n; ++i)
+                SendKey(edit, Qt::Key_Backspace, Qt::NoModifier, {});
         }
         CheckNameBox();
     }
@@ -916,7 +1030,9 @@ private:
 
     void Paste() {
         const double r = m_rng.Real();
-        const std::int32_t length = r < 0.6 ? m_rng.Int(1, 20) : r < 0.9 ? m_rng.Int(20, 200) : m_rng.Int(200, 3000);
+        const std::int32_t length = r < 0.6   ? m_rng.Int(1, 20)
+                                    : r < 0.9 ? m_rng.Int(20, 200)
+                                              : m_rng.Int(200, 3000);
         const QString text = RandomText(length, true);
         Describe("paste " + std::to_string(text.size()) + " UTF-16 units beginning \"" +
                  text.left(24).toStdString() + "\" into the name box");
@@ -1004,7 +1120,9 @@ private:
         if (m_rng.Chance(0.85)) {
             Describe(std::string(ButtonName(button)) + " press on the pitch at " + Pos(p) +
                      " through the window");
+            const SkipPress before = BeforePress(HitAt(top, p), button);
             WindowClick(top, p, button, RandomModifiers());
+            AfterPress(before);
         } else {
             Describe(std::string(ButtonName(button)) + " press on the pitch at " + Pos(p));
             DirectClick(top, p, button, RandomModifiers());
@@ -1025,39 +1143,84 @@ private:
     Act Choose(Window w) {
         switch (w) {
             case Window::Notice:
-                return Pick({{Act::ClickLaunch, 40}, {Act::PressChild, 12}, {Act::PressClient, 10},
-                             {Act::Key, 10}, {Act::Wait, 8}, {Act::DoubleClick, 2},
-                             {Act::PressOutside, 2}, {Act::Hold, 1}, {Act::LookAway, 1}, {Act::Close, 1.5}});
+                return Pick({{Act::ClickLaunch, 40},
+                             {Act::PressChild, 12},
+                             {Act::PressClient, 10},
+                             {Act::Key, 10},
+                             {Act::Wait, 8},
+                             {Act::DoubleClick, 2},
+                             {Act::PressOutside, 2},
+                             {Act::Hold, 1},
+                             {Act::LookAway, 1},
+                             {Act::Close, 1.5}});
             case Window::Menu:
-                return Pick({{Act::ClickSingle, 12}, {Act::ClickTournament, 6}, {Act::Type, 10},
-                             {Act::Paste, 8}, {Act::EditKey, 8}, {Act::Ime, 3}, {Act::PressChild, 10},
-                             {Act::PressClient, 8}, {Act::Key, 8}, {Act::Wait, 5},
-                             {Act::DoubleClick, 1}, {Act::PressOutside, 1}, {Act::Hold, 1},
-                             {Act::LookAway, 1}, {Act::Close, 0.3}});
+                return Pick({{Act::ClickSingle, 12},
+                             {Act::ClickTournament, 6},
+                             {Act::Type, 10},
+                             {Act::Paste, 8},
+                             {Act::EditKey, 8},
+                             {Act::Ime, 3},
+                             {Act::PressChild, 10},
+                             {Act::PressClient, 8},
+                             {Act::Key, 8},
+                             {Act::Wait, 5},
+                             {Act::DoubleClick, 1},
+                             {Act::PressOutside, 1},
+                             {Act::Hold, 1},
+                             {Act::LookAway, 1},
+                             {Act::Close, 0.3}});
             case Window::Setup:
-                return Pick({{Act::ClickStart, 15}, {Act::ClickBonus, 8}, {Act::ClickCheck, 5},
-                             {Act::ClickMode, 4}, {Act::PressChild, 10}, {Act::PressClient, 6},
-                             {Act::Key, 8}, {Act::Wait, 4}, {Act::DoubleClick, 1},
-                             {Act::PressOutside, 1}, {Act::Hold, 1}, {Act::LookAway, 1},
+                return Pick({{Act::ClickStart, 15},
+                             {Act::ClickBonus, 8},
+                             {Act::ClickCheck, 5},
+                             {Act::ClickMode, 4},
+                             {Act::PressChild, 10},
+                             {Act::PressClient, 6},
+                             {Act::Key, 8},
+                             {Act::Wait, 4},
+                             {Act::DoubleClick, 1},
+                             {Act::PressOutside, 1},
+                             {Act::Hold, 1},
+                             {Act::LookAway, 1},
                              {Act::Close, 0.3}});
             case Window::Tournament:
-                return Pick({{Act::ClickTour, 30}, {Act::PressChild, 8}, {Act::PressClient, 6},
-                             {Act::Key, 6}, {Act::Wait, 4}, {Act::DoubleClick, 1},
-                             {Act::PressOutside, 1}, {Act::Hold, 1}, {Act::LookAway, 2},
+                return Pick({{Act::ClickTour, 30},
+                             {Act::PressChild, 8},
+                             {Act::PressClient, 6},
+                             {Act::Key, 6},
+                             {Act::Wait, 4},
+                             {Act::DoubleClick, 1},
+                             {Act::PressOutside, 1},
+                             {Act::Hold, 1},
+                             {Act::LookAway, 2},
                              {Act::Close, 0.3}});
             case Window::Match: {
                 auto& m = G().Match();
                 const double skip = m.Command1.Visible() ? 1.0 : 0.0;
                 if (!m.ResultShowing && !m.ComputerTurn) {
-                    return Pick({{Act::AimPress, 30}, {Act::PressClient, 15}, {Act::PressChild, 6},
-                                 {Act::ClickSkip, 8 * skip}, {Act::Key, 4}, {Act::Wait, 8},
-                                 {Act::DoubleClick, 2}, {Act::PressOutside, 1}, {Act::Hold, 1},
-                                 {Act::LookAway, 1}, {Act::Close, 0.02}});
+                    return Pick({{Act::AimPress, 30},
+                                 {Act::PressClient, 15},
+                                 {Act::PressChild, 6},
+                                 {Act::ClickSkip, 8 * skip},
+                                 {Act::Key, 4},
+                                 {Act::Wait, 8},
+                                 {Act::DoubleClick, 2},
+                                 {Act::PressOutside, 1},
+                                 {Act::Hold, 1},
+                                 {Act::LookAway, 1},
+                                 {Act::Close, 0.02}});
                 }
-                return Pick({{Act::Wait, 40}, {Act::AimPress, 4}, {Act::PressClient, 4},
-                             {Act::PressChild, 2}, {Act::ClickSkip, 2 * skip}, {Act::Key, 2},
-                             {Act::DoubleClick, 1}, {Act::Hold, 1}, {Act::PressOutside, 0.5},
-                             {Act::LookAway, 1}, {Act::Close, 0.02}});
+                return Pick({{Act::Wait, 40},
+                             {Act::AimPress, 4},
+                             {Act::PressClient, 4},
+                             {Act::PressChild, 2},
+                             {Act::ClickSkip, 2 * skip},
+                             {Act::Key, 2},
+                             {Act::DoubleClick, 1},
+                             {Act::Hold, 1},
+                             {Act::PressOutside, 0.5},
+                             {Act::LookAway, 1},
+                             {Act::Close, 0.02}});
             }
             case Window::None:
                 break;
@@ -1076,34 +1239,77 @@ private:
         }
         QWidget* top = FormOf(w)->widget();
         switch (Choose(w)) {
-            case Act::Wait: Wait(); break;
-            case Act::PressClient: PressClient(top); break;
-            case Act::PressChild: PressChild(top); break;
-            case Act::PressOutside: PressOutside(top); break;
-            case Act::DoubleClick: DoubleClick(top); break;
-            case Act::Hold: Hold(top); break;
-            case Act::Key: Key(top); break;
-            case Act::Close: Close(top, w); break;
-            case Act::LookAway: LookAway(top); break;
-            case Act::ClickLaunch: ClickControl(G().Notice().Command1, "the launch button"); break;
-            case Act::ClickSingle: ClickControl(G().Menu().Command3, "\"Single Match\""); break;
-            case Act::ClickTournament: ClickControl(G().Menu().Command1, "\"New tournament\""); break;
-            case Act::Type: Type(); break;
-            case Act::Paste: Paste(); break;
-            case Act::EditKey: EditKey(); break;
-            case Act::Ime: Ime(); break;
-            case Act::ClickStart: ClickControl(G().Setup().Command1, "\"start\""); break;
+            case Act::Wait:
+                Wait();
+                break;
+            case Act::PressClient:
+                PressClient(top);
+                break;
+            case Act::PressChild:
+                PressChild(top);
+                break;
+            case Act::PressOutside:
+                PressOutside(top);
+                break;
+            case Act::DoubleClick:
+                DoubleClick(top);
+                break;
+            case Act::Hold:
+                Hold(top);
+                break;
+            case Act::Key:
+                Key(top);
+                break;
+            case Act::Close:
+                Close(top, w);
+                break;
+            case Act::LookAway:
+                LookAway(top);
+                break;
+            case Act::ClickLaunch:
+                ClickControl(G().Notice().Command1, "the launch button");
+                break;
+            case Act::ClickSingle:
+                ClickControl(G().Menu().Command3, "\"Single Match\"");
+                break;
+            case Act::ClickTournament:
+                ClickControl(G().Menu().Command1, "\"New tournament\"");
+                break;
+            case Act::Type:
+                Type();
+                break;
+            case Act::Paste:
+                Paste();
+                break;
+            case Act::EditKey:
+                EditKey();
+                break;
+            case Act::Ime:
+                Ime();
+                break;
+            case Act::ClickStart:
+                ClickControl(G().Setup().Command1, "\"start\"");
+                break;
             case Act::ClickBonus: {
                 auto& s = G().Setup();
-                const platform::Button* buttons[] = {&s.Command2, &s.Command3, &s.Command4, &s.Command5};
+                const platform::Button* buttons[] = {&s.Command2, &s.Command3, &s.Command4,
+                                                     &s.Command5};
                 const std::int32_t i = m_rng.Int(0, 3);
                 ClickControl(*buttons[i], ("bonus button " + std::to_string(i + 2)).c_str());
                 break;
             }
-            case Act::ClickCheck: ClickControl(G().Setup().Check1, "\"Invert order\""); break;
-            case Act::ClickMode: ClickControl(G().Setup().Label3, "the mode link"); break;
-            case Act::ClickTour: ClickControl(G().Tournament().Command1, "the tour button"); break;
-            case Act::AimPress: AimPress(G().Match()); break;
+            case Act::ClickCheck:
+                ClickControl(G().Setup().Check1, "\"Invert order\"");
+                break;
+            case Act::ClickMode:
+                ClickControl(G().Setup().Label3, "the mode link");
+                break;
+            case Act::ClickTour:
+                ClickControl(G().Tournament().Command1, "the tour button");
+                break;
+            case Act::AimPress:
+                AimPress(G().Match());
+                break;
             case Act::ClickSkip: {
                 auto& m = G().Match();
                 if (!m.ResultShowing && !m.ComputerTurn) ++m_summary.skips;
@@ -1127,21 +1333,25 @@ private:
             m_summary.turns += m.ShotNumber - 1;
             if (M.TournamentMode == 0) ++m_summary.singleMatches;
             if (!M.FiveShotsMode) ++m_summary.toWinMatches;
-            STORM_EXPECT(!m.ResultShowing && !m.ComputerTurn && !m.Timer1.Enabled() && !m.Timer2.Enabled() &&
-                       !m.Timer3.Enabled() && !m.Label1.Visible(),
-                   "the match ends while a banner, a computer turn or a timer is still running");
+            STORM_EXPECT(
+                !m.ResultShowing && !m.ComputerTurn && !m.Timer1.Enabled() && !m.Timer2.Enabled() &&
+                    !m.Timer3.Enabled() && !m.Label1.Visible(),
+                "the match ends while a banner, a computer turn or a timer is still running");
             const bool over = M.FiveShotsMode ? m.ShotNumber == 11
                                               : m.ShotNumber % 2 == 1 && m.ShotNumber > 10 &&
                                                     m.Goals[1] != m.Goals[2];
             STORM_EXPECT(over, "the match ended at turn " + std::to_string(m.ShotNumber) + " at " +
-                             Score(m) + (M.FiveShotsMode ? " in \"5 shoots\"" : " in \"To Win!\""));
+                                   Score(m) +
+                                   (M.FiveShotsMode ? " in \"5 shoots\"" : " in \"To Win!\""));
             std::string expected = "Game draw";
-            if (m.Goals[1] > m.Goals[2]) expected = M.TeamName[static_cast<std::size_t>(M.SideTeam[0])] + " win!";
-            if (m.Goals[2] > m.Goals[1]) expected = M.TeamName[static_cast<std::size_t>(M.SideTeam[1])] + " win!";
+            if (m.Goals[1] > m.Goals[2])
+                expected = M.TeamName[static_cast<std::size_t>(M.SideTeam[0])] + " win!";
+            if (m.Goals[2] > m.Goals[1])
+                expected = M.TeamName[static_cast<std::size_t>(M.SideTeam[1])] + " win!";
             STORM_EXPECT(record.prompt == expected,
-                   "the match at " + Score(m) + " ends with \"" + record.prompt + "\"");
+                         "the match at " + Score(m) + " ends with \"" + record.prompt + "\"");
             STORM_EXPECT(M.LastScore[0] == m.Goals[1] && M.LastScore[1] == m.Goals[2],
-                   "the last score is not the match's goals");
+                         "the last score is not the match's goals");
             m_track.haveLastMatch = true;
             m_track.lastTeams = M.SideTeam;
             m_track.lastGoals = {m.Goals[1], m.Goals[2]};
@@ -1155,10 +1365,12 @@ private:
             const std::string expected =
                 place == 1 ? "Congratulations! You win the tournament! Your rating points: XX"
                            : "Tournament is over! Your result: " + std::to_string(place) + " place";
-            STORM_EXPECT(record.prompt == expected, "the tournament ends with \"" + record.prompt + "\"");
+            STORM_EXPECT(record.prompt == expected,
+                         "the tournament ends with \"" + record.prompt + "\"");
             return;
         }
-        Fail("a message box that no end of a match or tournament explains: \"" + record.prompt + "\"");
+        Fail("a message box that no end of a match or tournament explains: \"" + record.prompt +
+             "\"");
     }
 
     // The checks after every event.
@@ -1170,15 +1382,18 @@ private:
         const Window shown = Shown(count);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->isVisible() && !IsGameWindow(top) && top->windowType() != Qt::Popup) {
-                Fail(std::string("a window the game does not have is shown: ") + top->metaObject()->className());
+                Fail(std::string("a window the game does not have is shown: ") +
+                     top->metaObject()->className());
                 return;
             }
         }
         STORM_EXPECT(rt.Messages().size() == m_track.messages, "a message box went by unchecked");
 
         if (rt.Ended()) {
-            STORM_EXPECT(count == 0, std::to_string(count) + " windows stay after the end of the program");
-            STORM_EXPECT(m_track.endExpected, "the program ended without a close or the tournament's end");
+            STORM_EXPECT(count == 0,
+                         std::to_string(count) + " windows stay after the end of the program");
+            STORM_EXPECT(m_track.endExpected,
+                         "the program ended without a close or the tournament's end");
             CheckMatchCounters();
             return;
         }
@@ -1199,8 +1414,8 @@ private:
         CheckNotice();
         if (G().HasMenu()) CheckNameBox();
         if (shown == Window::Menu) {
-            STORM_EXPECT(G().Menu().Label5.Caption() == "Your record rating: none", "the rating line reads \"" +
-                                                                                  G().Menu().Label5.Caption() + "\"");
+            STORM_EXPECT(G().Menu().Label5.Caption() == "Your record rating: none",
+                         "the rating line reads \"" + G().Menu().Label5.Caption() + "\"");
         }
         if (shown == Window::Setup) CheckSetup();
         CheckMatchCounters();
@@ -1223,24 +1438,37 @@ private:
         const bool tournament = Module1.TournamentMode != 0;
         bool allowed = false;
         switch (from) {
-            case Window::None: allowed = to == Window::Notice; break;
-            case Window::Notice: allowed = to == Window::Menu; break;
-            case Window::Menu: allowed = to == Window::Setup || to == Window::Tournament; break;
-            case Window::Setup: allowed = to == Window::Match; break;
+            case Window::None:
+                allowed = to == Window::Notice;
+                break;
+            case Window::Notice:
+                allowed = to == Window::Menu;
+                break;
+            case Window::Menu:
+                allowed = to == Window::Setup || to == Window::Tournament;
+                break;
+            case Window::Setup:
+                allowed = to == Window::Match;
+                break;
             case Window::Match:
                 allowed = tournament ? to == Window::Tournament : to == Window::Menu;
                 break;
-            case Window::Tournament: allowed = to == Window::Match; break;
+            case Window::Tournament:
+                allowed = to == Window::Match;
+                break;
         }
-        STORM_EXPECT(allowed, std::string("the game went from ") + NameOf(from) + " to " + NameOf(to) +
-                            (tournament ? " in a tournament" : " in single-match mode"));
-        STORM_EXPECT(!(to == Window::Menu && m_track.tournamentStarted), "the main menu came back during a tournament");
+        STORM_EXPECT(allowed, std::string("the game went from ") + NameOf(from) + " to " +
+                                  NameOf(to) +
+                                  (tournament ? " in a tournament" : " in single-match mode"));
+        STORM_EXPECT(!(to == Window::Menu && m_track.tournamentStarted),
+                     "the main menu came back during a tournament");
     }
 
     void CheckNotice() {
         auto& notice = G().Notice();
         if (m_track.launched) {
-            STORM_EXPECT(!notice.Visible() && !notice.Loaded(), "the launch notice is back after the launch");
+            STORM_EXPECT(!notice.Visible() && !notice.Loaded(),
+                         "the launch notice is back after the launch");
         }
         if (!G().HasMenu()) {
             STORM_EXPECT(notice.Visible(), "neither the notice nor the menu is there");
@@ -1253,14 +1481,17 @@ private:
         const QString text = static_cast<QLineEdit*>(menu.Text1.widget())->text();
         const std::int32_t units = CodePoints(text);
         STORM_EXPECT(units >= 0, "the name box holds half a surrogate pair");
-        STORM_EXPECT(units <= kNameLimit, "the name box holds " + std::to_string(units) + " characters");
+        STORM_EXPECT(units <= kNameLimit,
+                     "the name box holds " + std::to_string(units) + " characters");
         const std::string utf8 = menu.Text1.Text();
         const std::int32_t codePoints = Utf8CodePoints(utf8);
         STORM_EXPECT(codePoints >= 0, "the name box's text is not well-formed UTF-8");
-        STORM_EXPECT(codePoints == units, "the name box's text loses characters on its way to the game");
+        STORM_EXPECT(codePoints == units,
+                     "the name box's text loses characters on its way to the game");
         const std::int32_t team = Utf8CodePoints(Module1.TeamName[1]);
-        STORM_EXPECT(team >= 0 && team <= kNameLimit, "the player's team name has " + std::to_string(team) +
-                                                    " characters or is not well-formed");
+        STORM_EXPECT(team >= 0 && team <= kNameLimit, "the player's team name has " +
+                                                          std::to_string(team) +
+                                                          " characters or is not well-formed");
     }
 
     void CheckSetup() {
@@ -1268,15 +1499,17 @@ private:
         const auto& M = Module1;
         const std::string line = M.TeamName[static_cast<std::size_t>(M.SideTeam[0])] + " VS " +
                                  M.TeamName[static_cast<std::size_t>(M.SideTeam[1])];
-        STORM_EXPECT(s.Label1.Caption() == line, "the match line reads \"" + s.Label1.Caption() + "\"");
+        STORM_EXPECT(s.Label1.Caption() == line,
+                     "the match line reads \"" + s.Label1.Caption() + "\"");
         const bool inverted = s.Check1.Value() == 1;
         STORM_EXPECT(M.SideTeam[0] == (inverted ? 2 : 1) && M.SideTeam[1] == (inverted ? 1 : 2),
-               "the sides do not follow \"Invert order\"");
+                     "the sides do not follow \"Invert order\"");
         STORM_EXPECT(s.Label3.Caption() == (M.FiveShotsMode ? "Game: 5 shoots" : "Game: To Win!"),
-               "the mode link reads \"" + s.Label3.Caption() + "\"");
+                     "the mode link reads \"" + s.Label3.Caption() + "\"");
         STORM_EXPECT(s.BonusChoice >= 2 && s.BonusChoice <= 5 &&
-                   s.Label2.Caption() == "Use bonus: " + std::to_string(s.BonusChoice),
-               "the bonus choice " + std::to_string(s.BonusChoice) + " shows \"" + s.Label2.Caption() + "\"");
+                         s.Label2.Caption() == "Use bonus: " + std::to_string(s.BonusChoice),
+                     "the bonus choice " + std::to_string(s.BonusChoice) + " shows \"" +
+                         s.Label2.Caption() + "\"");
         STORM_EXPECT(M.TournamentMode == 0, "the setup window is open in a tournament");
     }
 
@@ -1288,41 +1521,47 @@ private:
         auto& m = G().Match();
         STORM_EXPECT(m.ShotNumber >= 1, "the turn number is " + std::to_string(m.ShotNumber));
         STORM_EXPECT(m.Shots[1] == m.ShotNumber / 2 && m.Shots[2] == (m.ShotNumber - 1) / 2,
-               "the turns played are " + std::to_string(m.Shots[1]) + ":" + std::to_string(m.Shots[2]) + At(m));
-        STORM_EXPECT(m.Side == (m.ShotNumber - 1) % 2, "side " + std::to_string(m.Side) + " plays" + At(m));
-        STORM_EXPECT(m.Goals[1] >= 0 && m.Goals[2] >= 0 && m.Goals[1] <= m.Shots[1] && m.Goals[2] <= m.Shots[2],
-               "more goals than turns: " + Score(m));
+                     "the turns played are " + std::to_string(m.Shots[1]) + ":" +
+                         std::to_string(m.Shots[2]) + At(m));
+        STORM_EXPECT(m.Side == (m.ShotNumber - 1) % 2,
+                     "side " + std::to_string(m.Side) + " plays" + At(m));
+        STORM_EXPECT(m.Goals[1] >= 0 && m.Goals[2] >= 0 && m.Goals[1] <= m.Shots[1] &&
+                         m.Goals[2] <= m.Shots[2],
+                     "more goals than turns: " + Score(m));
         STORM_EXPECT(m.lbl.Caption() == Score(m),
-               "the score line reads \"" + m.lbl.Caption() + "\" for " + Score(m));
+                     "the score line reads \"" + m.lbl.Caption() + "\" for " + Score(m));
         const std::string& stars = m.lbl3.Caption();
         STORM_EXPECT(stars == Stars(StarCount(stars)) && StarCount(stars) <= kMaxStars,
-               "the star label reads \"" + stars + "\"");
+                     "the star label reads \"" + stars + "\"");
     }
 
     void CheckMatchStart() {
         auto& m = G().Match();
         const auto& M = Module1;
         ++m_track.matchesStarted;
-        STORM_EXPECT(m.ShotNumber == 1 && m.Goals[1] == 0 && m.Goals[2] == 0 && !m.ResultShowing,
-               "a match begins at turn " + std::to_string(m.ShotNumber) + " with " + Score(m));
+        STORM_EXPECT(
+            m.ShotNumber == 1 && m.Goals[1] == 0 && m.Goals[2] == 0 && !m.ResultShowing,
+            "a match begins at turn " + std::to_string(m.ShotNumber) + " with " + Score(m));
         const std::int32_t restLeft = m_track.matchesStarted == 1 ? 112 : 111;
         STORM_EXPECT(m.Shape2.Left() == restLeft && m.Shape2.Top() == 240,
-               "a match begins with the ball at " + std::to_string(m.Shape2.Left()) + ", " +
-                   std::to_string(m.Shape2.Top()));
+                     "a match begins with the ball at " + std::to_string(m.Shape2.Left()) + ", " +
+                         std::to_string(m.Shape2.Top()));
         if (M.TournamentMode != 0) {
             const std::int32_t tour = G().Tournament().Tour();
             const std::int32_t away = M.Schedule[static_cast<std::size_t>(tour)][1];
             STORM_EXPECT(M.FiveShotsMode && M.SideTeam[0] == 1 && M.SideTeam[1] == away,
-                   "the tournament's match of tour " + std::to_string(tour) + " is not the player's at home in \"5 shoots\"");
+                         "the tournament's match of tour " + std::to_string(tour) +
+                             " is not the player's at home in \"5 shoots\"");
             STORM_EXPECT(M.SideBonus[0] == std::min(M.TeamBonus[1] + 3, kMaxStars) &&
-                       M.SideBonus[1] == M.TeamBonus[static_cast<std::size_t>(away)] + 3,
-                   "a tournament match begins with " + std::to_string(M.SideBonus[0]) + " and " +
-                       std::to_string(M.SideBonus[1]) + " stars");
+                             M.SideBonus[1] == M.TeamBonus[static_cast<std::size_t>(away)] + 3,
+                         "a tournament match begins with " + std::to_string(M.SideBonus[0]) +
+                             " and " + std::to_string(M.SideBonus[1]) + " stars");
         } else {
             const std::int32_t choice = G().Setup().BonusChoice;
             STORM_EXPECT(M.SideBonus[0] == choice && M.SideBonus[1] == choice,
-                   "a single match begins with " + std::to_string(M.SideBonus[0]) + " and " +
-                       std::to_string(M.SideBonus[1]) + " stars for a choice of " + std::to_string(choice));
+                         "a single match begins with " + std::to_string(M.SideBonus[0]) + " and " +
+                             std::to_string(M.SideBonus[1]) + " stars for a choice of " +
+                             std::to_string(choice));
         }
         m_track.shotNumber = m.ShotNumber;
         m_track.goals1 = m.Goals[1];
@@ -1338,13 +1577,16 @@ private:
         const auto& M = Module1;
         const std::int64_t now = m_ep->rt.NowMs();
 
-        STORM_EXPECT(m.ShotNumber >= m_track.shotNumber && m.Goals[1] >= m_track.goals1 && m.Goals[2] >= m_track.goals2,
-               "the counters of a running match went back" + At(m));
+        STORM_EXPECT(m.ShotNumber >= m_track.shotNumber && m.Goals[1] >= m_track.goals1 &&
+                         m.Goals[2] >= m_track.goals2,
+                     "the counters of a running match went back" + At(m));
         STORM_EXPECT(M.SideBonus[0] <= m_track.bonus[0] && M.SideBonus[1] <= m_track.bonus[1],
-               "a side's stars grew during a match" + At(m));
-        STORM_EXPECT(M.SideBonus[0] >= 0 && M.SideBonus[1] >= 0, "a side has fewer than no stars" + At(m));
+                     "a side's stars grew during a match" + At(m));
+        STORM_EXPECT(M.SideBonus[0] >= 0 && M.SideBonus[1] >= 0,
+                     "a side has fewer than no stars" + At(m));
         STORM_EXPECT(M.FiveShotsMode == m_track.fiveShots, "the game mode changed during a match");
-        if (M.FiveShotsMode) STORM_EXPECT(m.ShotNumber <= 11, "a \"5 shoots\" match goes on" + At(m));
+        if (M.FiveShotsMode)
+            STORM_EXPECT(m.ShotNumber <= 11, "a \"5 shoots\" match goes on" + At(m));
         m_track.shotNumber = m.ShotNumber;
         m_track.goals1 = m.Goals[1];
         m_track.goals2 = m.Goals[2];
@@ -1353,19 +1595,22 @@ private:
         if (m.ResultShowing) {
             // The banner: the side that has just played is still named, with its stars.
             const auto shooter = static_cast<std::size_t>(1 - m.Side);
-            STORM_EXPECT(m.Label1.Visible() && m.Timer1.Enabled(), "the banner is not shown or not timed" + At(m));
+            STORM_EXPECT(m.Label1.Visible() && m.Timer1.Enabled(),
+                         "the banner is not shown or not timed" + At(m));
             STORM_EXPECT(!m.ComputerTurn && !m.Timer2.Enabled() && !m.Timer3.Enabled(),
-                   "the computer plays while the banner shows" + At(m));
-            STORM_EXPECT(m.lbl2.Caption() == M.TeamName[static_cast<std::size_t>(M.SideTeam[shooter])],
-                   "the banner names \"" + m.lbl2.Caption() + "\"" + At(m));
-            STORM_EXPECT(m.lbl3.Caption() == Stars(M.SideBonus[shooter]), "the banner shows the stars \"" +
-                                                                        m.lbl3.Caption() + "\"" + At(m));
+                         "the computer plays while the banner shows" + At(m));
+            STORM_EXPECT(
+                m.lbl2.Caption() == M.TeamName[static_cast<std::size_t>(M.SideTeam[shooter])],
+                "the banner names \"" + m.lbl2.Caption() + "\"" + At(m));
+            STORM_EXPECT(m.lbl3.Caption() == Stars(M.SideBonus[shooter]),
+                         "the banner shows the stars \"" + m.lbl3.Caption() + "\"" + At(m));
             if (m_track.bannerSince < 0 || m_track.bannerShot != m.ShotNumber) {
                 m_track.bannerSince = now;
                 m_track.bannerShot = m.ShotNumber;
             }
-            STORM_EXPECT(now - m_track.bannerSince < kBannerMs, "the banner has shown for " +
-                                                              std::to_string(now - m_track.bannerSince) + " ms" + At(m));
+            STORM_EXPECT(now - m_track.bannerSince < kBannerMs,
+                         "the banner has shown for " + std::to_string(now - m_track.bannerSince) +
+                             " ms" + At(m));
             m_track.computerSince = -1;
             return;
         }
@@ -1374,24 +1619,29 @@ private:
         // A turn is open for the side in Side.
         const auto side = static_cast<std::size_t>(m.Side);
         const bool computer = M.SideTeam[side] > 1;
-        STORM_EXPECT(!m.Label1.Visible() && !m.Timer1.Enabled(), "a banner shows while a turn is open" + At(m));
+        STORM_EXPECT(!m.Label1.Visible() && !m.Timer1.Enabled(),
+                     "a banner shows while a turn is open" + At(m));
         STORM_EXPECT(m.lbl2.Caption() == M.TeamName[static_cast<std::size_t>(M.SideTeam[side])],
-               "the open turn names \"" + m.lbl2.Caption() + "\"" + At(m));
+                     "the open turn names \"" + m.lbl2.Caption() + "\"" + At(m));
         STORM_EXPECT(M.SideBonus[side] <= kMaxStars && m.lbl3.Caption() == Stars(M.SideBonus[side]),
-               "side " + std::to_string(side) + " has " + std::to_string(M.SideBonus[side]) +
-                   " stars and shows \"" + m.lbl3.Caption() + "\"" + At(m));
-        STORM_EXPECT(m.ComputerTurn == computer, computer ? "the computer does not play its turn" + At(m)
-                                                    : "the computer plays the player's turn" + At(m));
+                     "side " + std::to_string(side) + " has " + std::to_string(M.SideBonus[side]) +
+                         " stars and shows \"" + m.lbl3.Caption() + "\"" + At(m));
+        STORM_EXPECT(m.ComputerTurn == computer,
+                     computer ? "the computer does not play its turn" + At(m)
+                              : "the computer plays the player's turn" + At(m));
         const std::int32_t running = (m.Timer2.Enabled() ? 1 : 0) + (m.Timer3.Enabled() ? 1 : 0);
         STORM_EXPECT(running == (computer ? 1 : 0),
-               std::to_string(running) + " computer timers run in an open turn" + At(m));
-        STORM_EXPECT(m.Line2.Visible() == m.ShotTaken, "the shot line does not follow the turn's kicks" + At(m));
+                     std::to_string(running) + " computer timers run in an open turn" + At(m));
+        STORM_EXPECT(m.Line2.Visible() == m.ShotTaken,
+                     "the shot line does not follow the turn's kicks" + At(m));
         if (m.ShotNumber > 1) {
             const platform::Rgb rim = side == 0 ? platform::kBlack : platform::kRed;
-            STORM_EXPECT(m.Shape2.BorderColor() == rim, "side " + std::to_string(side) + " plays a ball of the wrong rim" + At(m));
+            STORM_EXPECT(m.Shape2.BorderColor() == rim,
+                         "side " + std::to_string(side) + " plays a ball of the wrong rim" + At(m));
         }
         const bool over = M.FiveShotsMode ? m.ShotNumber > 10
-                                          : m.ShotNumber % 2 == 1 && m.ShotNumber > 10 && m.Goals[1] != m.Goals[2];
+                                          : m.ShotNumber % 2 == 1 && m.ShotNumber > 10 &&
+                                                m.Goals[1] != m.Goals[2];
         STORM_EXPECT(!over, "a turn opens after the match is over" + At(m) + ", " + Score(m));
 
         if (m.ComputerTurn) {
@@ -1400,7 +1650,8 @@ private:
                 m_track.computerShot = m.ShotNumber;
             }
             STORM_EXPECT(now - m_track.computerSince <= kComputerTurnMs,
-                   "the computer's turn has lasted " + std::to_string(now - m_track.computerSince) + " ms" + At(m));
+                         "the computer's turn has lasted " +
+                             std::to_string(now - m_track.computerSince) + " ms" + At(m));
         } else {
             m_track.computerSince = -1;
         }
@@ -1409,14 +1660,15 @@ private:
     // Between matches the window waits hidden, reset for the next one.
     void CheckMatchAtRest() {
         auto& m = G().Match();
-        STORM_EXPECT(!m.ResultShowing && !m.ComputerTurn && !m.Timer1.Enabled() && !m.Timer2.Enabled() &&
-                   !m.Timer3.Enabled(),
-               "the hidden match window still plays");
+        STORM_EXPECT(!m.ResultShowing && !m.ComputerTurn && !m.Timer1.Enabled() &&
+                         !m.Timer2.Enabled() && !m.Timer3.Enabled(),
+                     "the hidden match window still plays");
         STORM_EXPECT(m.ShotNumber == 1 && m.Side == 0 && m.Goals[1] == 0 && m.Goals[2] == 0 &&
-                   m.lbl.Caption() == "0:0 (0:0)" && !m.Line2.Visible(),
-               "the hidden match window is not reset: " + Score(m));
-        STORM_EXPECT(m.Shape2.Left() == 111 && m.Shape2.Top() == 240 && m.Shape2.BorderColor() == platform::kBlack,
-               "the ball does not wait at its rest spot between matches");
+                         m.lbl.Caption() == "0:0 (0:0)" && !m.Line2.Visible(),
+                     "the hidden match window is not reset: " + Score(m));
+        STORM_EXPECT(m.Shape2.Left() == 111 && m.Shape2.Top() == 240 &&
+                         m.Shape2.BorderColor() == platform::kBlack,
+                     "the ball does not wait at its rest spot between matches");
     }
 
     void CheckTournament(Window shown) {
@@ -1425,39 +1677,44 @@ private:
         STORM_EXPECT(M.TournamentMode == 1, "the tournament window exists outside a tournament");
         STORM_EXPECT(t.Tour() >= 0 && t.Tour() <= 5, "tour " + std::to_string(t.Tour()));
         STORM_EXPECT(t.Command1.Caption() == (t.TourPlayed() ? "End tour" : "Begin tour"),
-               "the tour button reads \"" + t.Command1.Caption() + "\"");
+                     "the tour button reads \"" + t.Command1.Caption() + "\"");
 
         // Each total is the sum of its booked cells; a pair is booked on both sides at once.
         std::int32_t bookedPairs = 0;
         for (std::size_t i = 1; i <= 6; ++i) {
             std::int32_t sum = 0;
             STORM_EXPECT(M.Standings[i][i] == -2, "team " + std::to_string(i) + "'s own cell is " +
-                                                std::to_string(M.Standings[i][i]));
+                                                      std::to_string(M.Standings[i][i]));
             for (std::size_t j = 1; j <= 6; ++j) {
                 if (j == i) continue;
                 const std::int32_t cell = M.Standings[i][j];
                 STORM_EXPECT(cell == -1 || (cell >= 0 && cell <= 15),
-                       "cell (" + std::to_string(i) + ", " + std::to_string(j) + ") is " + std::to_string(cell));
+                             "cell (" + std::to_string(i) + ", " + std::to_string(j) + ") is " +
+                                 std::to_string(cell));
                 STORM_EXPECT((cell == -1) == (M.Standings[j][i] == -1),
-                       "the pair " + std::to_string(i) + ", " + std::to_string(j) + " is booked on one side only");
+                             "the pair " + std::to_string(i) + ", " + std::to_string(j) +
+                                 " is booked on one side only");
                 if (cell >= 0) sum += cell;
                 if (cell >= 0 && j > i) ++bookedPairs;
             }
-            STORM_EXPECT(M.Standings[i][0] == sum, "team " + std::to_string(i) + " has " +
-                                                 std::to_string(M.Standings[i][0]) + " points in total and " +
-                                                 std::to_string(sum) + " in its cells");
+            STORM_EXPECT(M.Standings[i][0] == sum,
+                         "team " + std::to_string(i) + " has " + std::to_string(M.Standings[i][0]) +
+                             " points in total and " + std::to_string(sum) + " in its cells");
             STORM_EXPECT(M.TeamBonus[i] >= 0 && M.TeamBonus[i] <= kMaxStars,
-                   "team " + std::to_string(i) + " keeps " + std::to_string(M.TeamBonus[i]) + " stars");
+                         "team " + std::to_string(i) + " keeps " + std::to_string(M.TeamBonus[i]) +
+                             " stars");
         }
         const std::int32_t toursBooked = t.Tour() - (shown == Window::Match ? 1 : 0);
         STORM_EXPECT(bookedPairs == 3 * std::max(0, toursBooked),
-               std::to_string(bookedPairs) + " pairs are booked after " + std::to_string(toursBooked) + " tours");
+                     std::to_string(bookedPairs) + " pairs are booked after " +
+                         std::to_string(toursBooked) + " tours");
 
         // The tour just booked: its goals, and the player's match as the match window ended it.
         if (shown == Window::Tournament && t.TourPlayed() && m_track.tourRecorded != t.Tour()) {
             const std::int32_t tour = t.Tour();
-            STORM_EXPECT(m_track.tourRecorded == tour - 1, "tour " + std::to_string(tour) + " is booked after tour " +
-                                                         std::to_string(m_track.tourRecorded));
+            STORM_EXPECT(m_track.tourRecorded == tour - 1,
+                         "tour " + std::to_string(tour) + " is booked after tour " +
+                             std::to_string(m_track.tourRecorded));
             m_track.tourRecorded = tour;
             const auto& result = t.Result();
             const auto& teams = M.Schedule[static_cast<std::size_t>(tour)];
@@ -1465,24 +1722,29 @@ private:
                 const std::int32_t home = teams[2 * match], away = teams[2 * match + 1];
                 const std::int32_t homeGoals = result[2 * match], awayGoals = result[2 * match + 1];
                 if (match == 0) {
-                    STORM_EXPECT(m_track.haveLastMatch && m_track.lastTeams[0] == home && m_track.lastTeams[1] == away &&
-                               m_track.lastGoals[0] == homeGoals && m_track.lastGoals[1] == awayGoals,
-                           "the player's match of tour " + std::to_string(tour) + " is booked as " +
-                               std::to_string(homeGoals) + ":" + std::to_string(awayGoals));
+                    STORM_EXPECT(
+                        m_track.haveLastMatch && m_track.lastTeams[0] == home &&
+                            m_track.lastTeams[1] == away && m_track.lastGoals[0] == homeGoals &&
+                            m_track.lastGoals[1] == awayGoals,
+                        "the player's match of tour " + std::to_string(tour) + " is booked as " +
+                            std::to_string(homeGoals) + ":" + std::to_string(awayGoals));
                 } else {
-                    STORM_EXPECT(homeGoals >= 0 && homeGoals <= 5 && awayGoals >= 0 && awayGoals <= 5,
-                           "a simulated match of tour " + std::to_string(tour) + " ends " +
-                               std::to_string(homeGoals) + ":" + std::to_string(awayGoals));
+                    STORM_EXPECT(
+                        homeGoals >= 0 && homeGoals <= 5 && awayGoals >= 0 && awayGoals <= 5,
+                        "a simulated match of tour " + std::to_string(tour) + " ends " +
+                            std::to_string(homeGoals) + ":" + std::to_string(awayGoals));
                 }
                 m_track.booked[{home, away}] = {homeGoals, awayGoals};
             }
         }
         for (const auto& [pair, goals] : m_track.booked) {
-            const auto home = static_cast<std::size_t>(pair.first), away = static_cast<std::size_t>(pair.second);
+            const auto home = static_cast<std::size_t>(pair.first),
+                       away = static_cast<std::size_t>(pair.second);
             STORM_EXPECT(M.Standings[home][away] == Points(goals.first, goals.second) &&
-                       M.Standings[away][home] == Points(goals.second, goals.first),
-                   "the cells of " + std::to_string(home) + " against " + std::to_string(away) +
-                       " do not follow its score " + std::to_string(goals.first) + ":" + std::to_string(goals.second));
+                             M.Standings[away][home] == Points(goals.second, goals.first),
+                         "the cells of " + std::to_string(home) + " against " +
+                             std::to_string(away) + " do not follow its score " +
+                             std::to_string(goals.first) + ":" + std::to_string(goals.second));
         }
 
         // The places: highest total first, the lower team index first among equal totals.
@@ -1497,9 +1759,12 @@ private:
                 teamAt[static_cast<std::size_t>(place)] = static_cast<std::int32_t>(team);
             }
             for (std::size_t place = 1; place < 6; ++place) {
-                const auto a = static_cast<std::size_t>(teamAt[place]), b = static_cast<std::size_t>(teamAt[place + 1]);
-                STORM_EXPECT(M.Standings[a][0] > M.Standings[b][0] || (M.Standings[a][0] == M.Standings[b][0] && a < b),
-                       "team " + std::to_string(a) + " is placed above team " + std::to_string(b));
+                const auto a = static_cast<std::size_t>(teamAt[place]),
+                           b = static_cast<std::size_t>(teamAt[place + 1]);
+                STORM_EXPECT(
+                    M.Standings[a][0] > M.Standings[b][0] ||
+                        (M.Standings[a][0] == M.Standings[b][0] && a < b),
+                    "team " + std::to_string(a) + " is placed above team " + std::to_string(b));
             }
         }
     }
