@@ -60,21 +60,29 @@ Summary& Summary::operator+=(const Summary& other) {
     turns += other.turns;
     skips += other.skips;
     nameEdits += other.nameEdits;
+    presses += other.presses;
+    waits += other.waits;
+    keys += other.keys;
+    lookAways += other.lookAways;
+    matchEvents += other.matchEvents;
     virtualMs += other.virtualMs;
     failed = failed || other.failed;
     return *this;
 }
 
 std::string Summary::Describe() const {
-    return std::to_string(events) + " events, " + std::to_string(episodes) + " episodes, " +
+    return std::to_string(events) + " events (" + std::to_string(presses) + " presses, " +
+           std::to_string(waits) + " waits, " + std::to_string(keys) + " keys, " +
+           std::to_string(nameEdits) + " edits of the name, " + std::to_string(lookAways) +
+           " looks away, " + std::to_string(closes) + " closes; " + std::to_string(matchEvents) +
+           " during matches), " + std::to_string(episodes) + " episodes, " +
            std::to_string(matchesFinished) + " matches finished (" + std::to_string(singleMatches) +
            " single, " + std::to_string(matchesFinished - singleMatches) + " in tournaments, " +
            std::to_string(toWinMatches) + " to win), " + std::to_string(tournamentsFinished) +
            " of " + std::to_string(tournamentsStarted) + " tournaments finished, " +
-           std::to_string(closes) + " windows closed (" + std::to_string(closedAtNotice) +
-           " at the notice), " + std::to_string(turns) + " turns, " + std::to_string(skips) +
-           " skips, " + std::to_string(nameEdits) + " edits of the name, " +
-           std::to_string(virtualMs / 1000) + " s of virtual time";
+           std::to_string(closedAtNotice) + " runs closed at the notice, " + std::to_string(turns) +
+           " turns, " + std::to_string(skips) + " skips, " + std::to_string(virtualMs / 1000) +
+           " s of virtual time";
 }
 
 namespace {
@@ -1228,6 +1236,29 @@ private:
         return Act::Wait;
     }
 
+    void Tally(Act act) {
+        switch (act) {
+            case Act::Wait:
+                ++m_summary.waits;
+                break;
+            case Act::Key:
+                ++m_summary.keys;
+                break;
+            case Act::LookAway:
+                ++m_summary.lookAways;
+                break;
+            case Act::Type:
+            case Act::Paste:
+            case Act::EditKey:
+            case Act::Ime:
+            case Act::Close:
+                break;  // counted where they are made
+            default:
+                ++m_summary.presses;
+                break;
+        }
+    }
+
     void Step() {
         ++m_episodeEvent;
         std::int32_t count = 0;
@@ -1238,7 +1269,10 @@ private:
             return;
         }
         QWidget* top = FormOf(w)->widget();
-        switch (Choose(w)) {
+        if (w == Window::Match) ++m_summary.matchEvents;
+        const Act act = Choose(w);
+        Tally(act);
+        switch (act) {
             case Act::Wait:
                 Wait();
                 break;

@@ -32,6 +32,12 @@ struct Summary {
     std::int64_t turns = 0;
     std::int64_t skips = 0;
     std::int64_t nameEdits = 0;
+    std::int64_t presses = 0;
+    std::int64_t waits = 0;
+    std::int64_t keys = 0;
+    std::int64_t lookAways = 0;
+    // Events while the match window was the one shown.
+    std::int64_t matchEvents = 0;
     std::int64_t virtualMs = 0;
     bool failed = false;
 
