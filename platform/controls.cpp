@@ -199,6 +199,10 @@ Button::Button(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QPushButton(owner.widget()), bounds) {
     auto* button = static_cast<QPushButton*>(m_widget);
     button->setAutoDefault(false);
+    // The button clicks with the left button only and lets the toolkit hand every other
+    // press on to its window, where the match window would take it for a kick at the
+    // point beneath. A shown button covers what lies beneath for every mouse button.
+    button->setAttribute(Qt::WA_NoMousePropagation);
     SetPaletteColor(button, {QPalette::Button}, kButtonFace);
     SetCaption(std::move(caption));
     QObject::connect(button, &QPushButton::clicked, button, [this] {

@@ -96,6 +96,42 @@ TEST_F(Presses, OnTheLabelsAimAtThePitchBeneath) {
     EXPECT_EQ(form->aims, (std::vector<PitchPoint>{{157, 3}}));
 }
 
+// The Skip button covers the pitch beneath it for every mouse button: only its click
+// skips, and no press on it ever kicks.
+TEST_F(Presses, OnTheSkipButtonNeverAimAtThePitch) {
+    form->Command1.SetVisible(true);
+    QWidget* skip = form->Command1.widget();
+    const QPoint inside(10, 8);
+    const QPoint inWindow = skip->mapTo(form->widget(), inside);
+    struct Row {
+        const char* name;
+        Qt::MouseButton button;
+        bool throughTheWindow;
+    };
+    const Row rows[] = {
+        {"right", Qt::RightButton, false},
+        {"middle", Qt::MiddleButton, false},
+        {"back", Qt::BackButton, false},
+        {"right, through the window", Qt::RightButton, true},
+        {"middle, through the window", Qt::MiddleButton, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        form->aims.clear();
+        if (row.throughTheWindow) {
+            QTest::mouseClick(form->widget()->windowHandle(), row.button, {}, inWindow);
+        } else {
+            PressAt(skip, inside, row.button);
+        }
+        EXPECT_TRUE(form->aims.empty());
+        EXPECT_FALSE(form->ResultShowing);
+    }
+    form->aims.clear();
+    QTest::mouseClick(skip, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(form->aims.empty());
+    EXPECT_TRUE(form->ResultShowing);  // the left click skips
+}
+
 TEST_F(Presses, FractionalPositionsRoundHalfToEven) {
     PressAt(form->widget(), {10.5, 11.5}, Qt::LeftButton);
     PressAt(form->widget(), {100.4, 200.6}, Qt::LeftButton);
