@@ -12,7 +12,9 @@ namespace menus {
 Game::Game() = default;
 Game::~Game() = default;
 
-void Game::Start() { Notice().Show(); }
+void Game::Start() {
+    Notice().Show();
+}
 
 frmSpl& Game::Notice() {
     if (!m_notice) m_notice = std::make_unique<frmSpl>([this] { Menu().Show(); });
@@ -47,7 +49,8 @@ match::Form1& Game::Match() {
 }
 
 tournament::frmT& Game::Tournament() {
-    if (!m_tournament) m_tournament = std::make_unique<tournament::frmT>([this] { Match().Show(); });
+    if (!m_tournament)
+        m_tournament = std::make_unique<tournament::frmT>([this] { Match().Show(); });
     return *m_tournament;
 }
 

@@ -125,23 +125,35 @@ Control::Control(Form& owner, QWidget* widget, Rect bounds) : m_widget(widget) {
     m_widget->show();
 }
 
-Control::~Control() { delete m_widget; }
+Control::~Control() {
+    delete m_widget;
+}
 
-bool Control::Visible() const { return m_visible; }
+bool Control::Visible() const {
+    return m_visible;
+}
 
 void Control::SetVisible(bool visible) {
     m_visible = visible;
     m_widget->setVisible(visible);
 }
 
-std::int32_t Control::Left() const { return m_widget->x(); }
-std::int32_t Control::Top() const { return m_widget->y(); }
+std::int32_t Control::Left() const {
+    return m_widget->x();
+}
+std::int32_t Control::Top() const {
+    return m_widget->y();
+}
 Rect Control::Bounds() const {
     return Rect{m_widget->x(), m_widget->y(), m_widget->width(), m_widget->height()};
 }
 
-void Control::SetFont(const Font& font) { m_widget->setFont(detail::MakeFont(font)); }
-Font Control::GetFont() const { return detail::FontOf(m_widget->font()); }
+void Control::SetFont(const Font& font) {
+    m_widget->setFont(detail::MakeFont(font));
+}
+Font Control::GetFont() const {
+    return detail::FontOf(m_widget->font());
+}
 
 void Control::SetForeColor(Rgb color) {
     SetPaletteColor(m_widget, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}, color);
@@ -151,11 +163,16 @@ Rgb Control::ForeColor() const {
     return detail::FromQColor(m_widget->palette().color(QPalette::WindowText));
 }
 
-void Control::SetFocus() { m_widget->setFocus(Qt::OtherFocusReason); }
-bool Control::HasFocus() const { return m_widget->hasFocus(); }
+void Control::SetFocus() {
+    m_widget->setFocus(Qt::OtherFocusReason);
+}
+bool Control::HasFocus() const {
+    return m_widget->hasFocus();
+}
 
 Label::Label(Form& owner, Rect bounds, std::string caption, Align align)
-    : Control(owner, new LabelWidget(owner.widget()), bounds), m_events(std::make_unique<Events>()) {
+    : Control(owner, new LabelWidget(owner.widget()), bounds),
+      m_events(std::make_unique<Events>()) {
     auto* label = static_cast<LabelWidget*>(m_widget);
     m_events->widget = label;
     label->setTextFormat(Qt::PlainText);
@@ -181,7 +198,9 @@ Rgb Label::BackColor() const {
     return detail::FromQColor(m_widget->palette().color(QPalette::Window));
 }
 
-bool Label::Transparent() const { return !m_widget->autoFillBackground(); }
+bool Label::Transparent() const {
+    return !m_widget->autoFillBackground();
+}
 
 void Label::SetUnderline(bool underline) {
     QFont font = m_widget->font();
@@ -193,7 +212,9 @@ void Label::OnMouseDown(std::function<void(const MouseDown&)> handler) {
     m_events->widget->mouseDown = std::move(handler);
 }
 
-void Label::OnClick(std::function<void()> handler) { m_events->widget->click = std::move(handler); }
+void Label::OnClick(std::function<void()> handler) {
+    m_events->widget->click = std::move(handler);
+}
 
 Button::Button(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QPushButton(owner.widget()), bounds) {
@@ -217,7 +238,9 @@ void Button::SetCaption(std::string caption) {
     static_cast<QPushButton*>(m_widget)->setText(PlainMnemonic(m_caption));
 }
 
-void Button::OnClick(std::function<void()> handler) { m_click = std::move(handler); }
+void Button::OnClick(std::function<void()> handler) {
+    m_click = std::move(handler);
+}
 
 void Button::Press() {
     if (m_click) m_click();
@@ -235,11 +258,17 @@ CheckBox::CheckBox(Form& owner, Rect bounds, std::string caption)
     });
 }
 
-std::int32_t CheckBox::Value() const { return static_cast<QCheckBox*>(m_widget)->isChecked() ? 1 : 0; }
+std::int32_t CheckBox::Value() const {
+    return static_cast<QCheckBox*>(m_widget)->isChecked() ? 1 : 0;
+}
 
-void CheckBox::SetValue(std::int32_t value) { static_cast<QCheckBox*>(m_widget)->setChecked(value != 0); }
+void CheckBox::SetValue(std::int32_t value) {
+    static_cast<QCheckBox*>(m_widget)->setChecked(value != 0);
+}
 
-void CheckBox::OnClick(std::function<void()> handler) { m_click = std::move(handler); }
+void CheckBox::OnClick(std::function<void()> handler) {
+    m_click = std::move(handler);
+}
 
 TextBox::TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength)
     : Control(owner, new QLineEdit(owner.widget()), bounds), m_maxLength(maxLength) {
@@ -250,7 +279,9 @@ TextBox::TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLen
     SetText(text);
 }
 
-std::string TextBox::Text() const { return FromQt(static_cast<QLineEdit*>(m_widget)->text()); }
+std::string TextBox::Text() const {
+    return FromQt(static_cast<QLineEdit*>(m_widget)->text());
+}
 
 void TextBox::SetText(const std::string& text) {
     auto* edit = static_cast<QLineEdit*>(m_widget);

@@ -11,8 +11,8 @@
 #include "platform/drawn.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
-#include "platform/runtime.h"
 #include "platform/numbers.h"
+#include "platform/runtime.h"
 #include "platform/surface.h"
 
 namespace platform {
@@ -45,14 +45,22 @@ namespace detail {
 MouseDown ToMouseDown(const QMouseEvent& event) {
     MouseDown down;
     switch (event.button()) {
-        case Qt::LeftButton: down.button = MouseButton::Left; break;
-        case Qt::RightButton: down.button = MouseButton::Right; break;
-        case Qt::MiddleButton: down.button = MouseButton::Middle; break;
-        default: down.button = MouseButton::Other; break;
+        case Qt::LeftButton:
+            down.button = MouseButton::Left;
+            break;
+        case Qt::RightButton:
+            down.button = MouseButton::Right;
+            break;
+        case Qt::MiddleButton:
+            down.button = MouseButton::Middle;
+            break;
+        default:
+            down.button = MouseButton::Other;
+            break;
     }
     const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) | (mods & Qt::ControlModifier ? kCtrl : 0) |
-                 (mods & Qt::AltModifier ? kAlt : 0);
+    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
+                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
     down.x = static_cast<float>(event.position().x());
     down.y = static_cast<float>(event.position().y());
     return down;
@@ -241,7 +249,9 @@ void Form::Show() {
     });
 }
 
-void Form::Hide() { m_impl->widget->hide(); }
+void Form::Hide() {
+    m_impl->widget->hide();
+}
 
 void Form::Unload() {
     Hide();
@@ -250,32 +260,48 @@ void Form::Unload() {
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
 
-bool Form::Visible() const { return m_impl->widget->isVisible(); }
-bool Form::Loaded() const { return m_impl->loaded; }
-std::string Form::Caption() const { return detail::FromQt(m_impl->widget->windowTitle()); }
+bool Form::Visible() const {
+    return m_impl->widget->isVisible();
+}
+bool Form::Loaded() const {
+    return m_impl->loaded;
+}
+std::string Form::Caption() const {
+    return detail::FromQt(m_impl->widget->windowTitle());
+}
 Rect Form::ClientRect() const {
     return Rect{0, 0, m_impl->widget->width(), m_impl->widget->height()};
 }
-Surface& Form::Canvas() { return *m_impl->surface; }
-QWidget* Form::widget() const { return m_impl->widget; }
+Surface& Form::Canvas() {
+    return *m_impl->surface;
+}
+QWidget* Form::widget() const {
+    return m_impl->widget;
+}
 
 void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {
     m_impl->mouseDown = std::move(handler);
 }
 
-const std::vector<Form*>& Form::AllForms() { return LoadedForms(); }
+const std::vector<Form*>& Form::AllForms() {
+    return LoadedForms();
+}
 
 // Drawn elements register with their form, in creation order, which is their stacking
 // order.
 
-Drawn::Drawn(Form& owner) : m_owner(owner) { owner.m_impl->drawn.push_back(this); }
+Drawn::Drawn(Form& owner) : m_owner(owner) {
+    owner.m_impl->drawn.push_back(this);
+}
 
 Drawn::~Drawn() {
     auto& drawn = m_owner.m_impl->drawn;
     drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
 }
 
-void Drawn::Changed() { m_owner.widget()->update(); }
+void Drawn::Changed() {
+    m_owner.widget()->update();
+}
 
 void Drawn::SetVisible(bool visible) {
     if (m_visible == visible) return;
@@ -294,7 +320,8 @@ Rgb Drawn::BorderColor() const {
                       : detail::FromQColor(m_owner.widget()->palette().color(QPalette::WindowText));
 }
 
-Shape::Shape(Form& owner, ShapeKind kind, Rect bounds) : Drawn(owner), m_kind(kind), m_bounds(bounds) {}
+Shape::Shape(Form& owner, ShapeKind kind, Rect bounds)
+    : Drawn(owner), m_kind(kind), m_bounds(bounds) {}
 
 void Shape::SetLeft(std::int32_t left) {
     m_bounds.left = left;
@@ -317,8 +344,12 @@ void Line::SetPoints(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
     Changed();
 }
 
-void Line::SetStart(std::int32_t x1, std::int32_t y1) { SetPoints(x1, y1, m_x2, m_y2); }
-void Line::SetEnd(std::int32_t x2, std::int32_t y2) { SetPoints(m_x1, m_y1, x2, y2); }
+void Line::SetStart(std::int32_t x1, std::int32_t y1) {
+    SetPoints(x1, y1, m_x2, m_y2);
+}
+void Line::SetEnd(std::int32_t x2, std::int32_t y2) {
+    SetPoints(m_x1, m_y1, x2, y2);
+}
 
 // The surface.
 
@@ -341,7 +372,9 @@ void Surface::Print(const std::string& text) {
     m_owner.widget()->update();
 }
 
-void Surface::PrintNumber(std::int32_t value) { Print(NumberForm(value)); }
+void Surface::PrintNumber(std::int32_t value) {
+    Print(NumberForm(value));
+}
 
 float Surface::TextWidth(const std::string& text) const {
     QFont font = m_owner.widget()->font();

@@ -8,7 +8,9 @@ std::int32_t RoundHalfEven(double value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-std::string Str(std::int32_t value) { return std::to_string(value); }
+std::string Str(std::int32_t value) {
+    return std::to_string(value);
+}
 
 std::string NumberForm(std::int32_t value) {
     std::string text = value < 0 ? "" : " ";

@@ -28,9 +28,13 @@ QString ToQt(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+std::string FromQt(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
-QColor ToQColor(Rgb color) { return QColor(color.r, color.g, color.b); }
+QColor ToQColor(Rgb color) {
+    return QColor(color.r, color.g, color.b);
+}
 
 Rgb FromQColor(const QColor& color) {
     return Rgb{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
@@ -163,8 +167,12 @@ void Runtime::Post(std::function<void()> action) {
     }
 }
 
-bool Runtime::Ended() { return S().ended; }
-bool Runtime::IsVirtual() { return S().isVirtual; }
+bool Runtime::Ended() {
+    return S().ended;
+}
+bool Runtime::IsVirtual() {
+    return S().isVirtual;
+}
 
 void End() {
     auto& s = S();
@@ -303,7 +311,9 @@ void VirtualRuntime::Advance(std::int64_t ms) {
     s.nowMs = target;
 }
 
-std::int64_t VirtualRuntime::NowMs() const { return S().nowMs; }
+std::int64_t VirtualRuntime::NowMs() const {
+    return S().nowMs;
+}
 
 void VirtualRuntime::ScriptRandom(std::vector<float> values) {
     auto& s = S();
@@ -317,13 +327,21 @@ std::size_t VirtualRuntime::RandomLeft() const {
     return s.scripted ? s.script.size() - s.scriptPos : 0;
 }
 
-void VirtualRuntime::UseGenerator() { S().scripted = false; }
-std::int64_t VirtualRuntime::Draws() const { return S().draws; }
-const std::vector<MessageRecord>& VirtualRuntime::Messages() const { return S().messages; }
+void VirtualRuntime::UseGenerator() {
+    S().scripted = false;
+}
+std::int64_t VirtualRuntime::Draws() const {
+    return S().draws;
+}
+const std::vector<MessageRecord>& VirtualRuntime::Messages() const {
+    return S().messages;
+}
 void VirtualRuntime::OnMessage(std::function<void(const MessageRecord&)> responder) {
     S().responder = std::move(responder);
 }
-bool VirtualRuntime::Ended() const { return S().ended; }
+bool VirtualRuntime::Ended() const {
+    return S().ended;
+}
 void VirtualRuntime::OnFault(std::function<void(const std::string&)> handler) {
     S().fault = std::move(handler);
 }

@@ -69,6 +69,8 @@ void Timer::SetInterval(std::int32_t intervalMs) {
     if (m_enabled) Restart();
 }
 
-void Timer::OnTimer(std::function<void()> handler) { m_handler = std::move(handler); }
+void Timer::OnTimer(std::function<void()> handler) {
+    m_handler = std::move(handler);
+}
 
 }  // namespace platform

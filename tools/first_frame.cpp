@@ -14,6 +14,11 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -21,15 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -99,7 +99,8 @@ std::optional<std::int32_t> ParseMs(const char* text) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > 86400000) return std::nullopt;
+    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > 86400000)
+        return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
@@ -175,7 +176,8 @@ public:
         } while (got < 0 && errno == EINTR);
         close(execPipe[0]);
         if (got == static_cast<ssize_t>(sizeof error)) {
-            std::fprintf(stderr, "first_frame: cannot start %s: %s\n", command[0], std::strerror(error));
+            std::fprintf(stderr, "first_frame: cannot start %s: %s\n", command[0],
+                         std::strerror(error));
             Reap(Wait::Block);
             return false;
         }
@@ -202,8 +204,10 @@ public:
     }
 
     std::string Describe() const {
-        if (WIFEXITED(m_status)) return "exited with status " + std::to_string(WEXITSTATUS(m_status));
-        if (WIFSIGNALED(m_status)) return std::string("was killed by signal ") + strsignal(WTERMSIG(m_status));
+        if (WIFEXITED(m_status))
+            return "exited with status " + std::to_string(WEXITSTATUS(m_status));
+        if (WIFSIGNALED(m_status))
+            return std::string("was killed by signal ") + strsignal(WTERMSIG(m_status));
         return "ended";
     }
 
@@ -239,14 +243,16 @@ public:
                          std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
             return false;
         }
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(m_connection, &xcb_damage_id);
         if (!damage || !damage->present) {
             std::fprintf(stderr, "first_frame: the X server has no Damage extension\n");
             return false;
         }
         m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
         // The protocol wants the version agreed before any other Damage request.
-        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection, 1, 1), nullptr));
 
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -264,8 +270,8 @@ public:
 
     // Handles every event already received; returns the first painted window that
     // belongs to the program, if one was seen.
-    std::optional<xcb_window_t> Drain(pid_t pid, const std::optional<std::string>& title, std::int64_t startNs,
-                                      bool verbose) {
+    std::optional<xcb_window_t> Drain(pid_t pid, const std::optional<std::string>& title,
+                                      std::int64_t startNs, bool verbose) {
         std::optional<xcb_window_t> found;
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             const std::uint8_t type = event->response_type & 0x7f;
@@ -274,7 +280,8 @@ public:
                 if (e->parent == m_root) Track(e->window);
                 Log(verbose, startNs, "create", e->window);
             } else if (type == XCB_MAP_NOTIFY) {
-                Log(verbose, startNs, "map", reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+                Log(verbose, startNs, "map",
+                    reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
             } else if (type == XCB_DESTROY_NOTIFY) {
                 m_tracked.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
             } else if (type == m_damageEvent && !found) {
@@ -307,7 +314,8 @@ private:
     xcb_atom_t Atom(const char* name) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         free(reply);
         return atom;
@@ -322,7 +330,8 @@ private:
 
     std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1024), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1024),
+            nullptr);
         std::string value;
         if (reply && reply->type == type) {
             const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
@@ -412,7 +421,8 @@ int main(int argc, char** argv) {
     std::int64_t startNs = 0;
     if (!child.Start(options->command, startNs)) return static_cast<int>(ExitCode::NotStarted);
 
-    const std::int64_t deadlineNs = startNs + static_cast<std::int64_t>(options->timeoutMs) * 1000000;
+    const std::int64_t deadlineNs =
+        startNs + static_cast<std::int64_t>(options->timeoutMs) * 1000000;
     std::optional<xcb_window_t> window;
     for (;;) {
         window = watcher.Drain(child.Pid(), options->title, startNs, options->verbose);
@@ -427,13 +437,13 @@ int main(int argc, char** argv) {
             return static_cast<int>(ExitCode::NoServer);
         }
         if (child.Reap(Child::Wait::Poll)) {
-            std::fprintf(stderr, "first_frame: %s %s before it painted a window\n", options->command[0],
-                         child.Describe().c_str());
+            std::fprintf(stderr, "first_frame: %s %s before it painted a window\n",
+                         options->command[0], child.Describe().c_str());
             return static_cast<int>(ExitCode::EndedEarly);
         }
         if (NowNs() >= deadlineNs) {
-            std::fprintf(stderr, "first_frame: no painted window of %s within %d ms\n", options->command[0],
-                         options->timeoutMs);
+            std::fprintf(stderr, "first_frame: no painted window of %s within %d ms\n",
+                         options->command[0], options->timeoutMs);
             child.Terminate();
             return static_cast<int>(ExitCode::TimedOut);
         }
@@ -441,22 +451,24 @@ int main(int argc, char** argv) {
     }
     const std::int64_t frameNs = NowNs();
 
-    std::printf("first_frame_ms=%.1f pid=%d window=0x%x\n", static_cast<double>(frameNs - startNs) / 1e6,
-                static_cast<int>(child.Pid()), *window);
+    std::printf("first_frame_ms=%.1f pid=%d window=0x%x\n",
+                static_cast<double>(frameNs - startNs) / 1e6, static_cast<int>(child.Pid()),
+                *window);
     std::fflush(stdout);
 
     switch (options->afterwards) {
-    case Afterwards::Keep:
-        return static_cast<int>(ExitCode::Measured);
-    case Afterwards::Hold: {
-        const std::int64_t holdUntilNs = NowNs() + static_cast<std::int64_t>(options->holdMs) * 1000000;
-        while (!g_stopRequested && !child.Reap(Child::Wait::Poll) && NowNs() < holdUntilNs) {
-            WaitForSomething(-1, holdUntilNs);
+        case Afterwards::Keep:
+            return static_cast<int>(ExitCode::Measured);
+        case Afterwards::Hold: {
+            const std::int64_t holdUntilNs =
+                NowNs() + static_cast<std::int64_t>(options->holdMs) * 1000000;
+            while (!g_stopRequested && !child.Reap(Child::Wait::Poll) && NowNs() < holdUntilNs) {
+                WaitForSomething(-1, holdUntilNs);
+            }
+            break;
         }
-        break;
-    }
-    case Afterwards::Terminate:
-        break;
+        case Afterwards::Terminate:
+            break;
     }
     child.Terminate();
     return static_cast<int>(ExitCode::Measured);

@@ -7,23 +7,15 @@ set -uo pipefail
 exe=$1
 out=${2:-e2e-out}
 mkdir -p "$out"
-rm -f "$out"/*.png
+rm -f "$out"/*.png "$out/display"
 
 fail() {
     echo "e2e: FAIL: $*" >&2
     exit 1
 }
 
-display=""
-for n in $(seq 91 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display number"
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# The server picks a free display itself, so that runs side by side never collide.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game=""
 cleanup() {
@@ -33,13 +25,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export DISPLAY=$display
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
+    [ -s "$out/display" ] && break
+    sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+[ -s "$out/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$out/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 
 "$exe" >"$out/kickmoor.log" 2>&1 &
 game=$!

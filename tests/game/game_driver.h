@@ -30,7 +30,8 @@ inline void Click(const platform::Control& control) {
     QTest::mouseClick(control.widget(), Qt::LeftButton);
 }
 
-inline void PressAt(const platform::Form& form, int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+inline void PressAt(const platform::Form& form, int x, int y,
+                    Qt::MouseButton button = Qt::LeftButton) {
     QTest::mousePress(form.widget(), button, {}, QPoint(x, y));
     QTest::mouseRelease(form.widget(), button, {}, QPoint(x, y));
 }

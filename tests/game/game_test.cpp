@@ -132,7 +132,9 @@ void PlayTournament(GameRun& run, const TournamentPlan& plan, const std::string&
     ASSERT_TRUE(t.Visible());
     EXPECT_FALSE(menu.Visible());
     EXPECT_EQ(t.Label1.Caption(), "Tour #1");
-    EXPECT_EQ(t.Label2.Caption().rfind("  Tour #1: \r\n\r\n   " + teamName + " VS " + Module1.TeamName[2], 0), 0u);
+    EXPECT_EQ(t.Label2.Caption().rfind(
+                  "  Tour #1: \r\n\r\n   " + teamName + " VS " + Module1.TeamName[2], 0),
+              0u);
     EXPECT_EQ(t.Command1.Caption(), "Begin tour");
 
     auto& match = run.game->Match();
@@ -164,7 +166,8 @@ void PlayTournament(GameRun& run, const TournamentPlan& plan, const std::string&
         EXPECT_EQ(result[0], Module1.LastScore[0]);
         EXPECT_EQ(result[1], Module1.LastScore[1]);
         for (int m = 0; m < 3; ++m) {
-            const int home = Module1.Schedule[tour][2 * m], away = Module1.Schedule[tour][2 * m + 1];
+            const int home = Module1.Schedule[tour][2 * m],
+                      away = Module1.Schedule[tour][2 * m + 1];
             EXPECT_EQ(Module1.Standings[home][away], Points(result[2 * m], result[2 * m + 1]));
             EXPECT_EQ(Module1.Standings[away][home], Points(result[2 * m + 1], result[2 * m]));
         }
@@ -172,9 +175,9 @@ void PlayTournament(GameRun& run, const TournamentPlan& plan, const std::string&
         EXPECT_EQ(t.Label1.Caption(), "Tour #" + std::to_string(tour));
         const std::string heading = "  Tour #" + std::to_string(tour) + " results:\r\n\r\n";
         EXPECT_EQ(t.Label2.Caption(), heading + t.TourList());
-        EXPECT_NE(t.TourList().find("   " + teamName + " VS " +
-                                    Module1.TeamName[Module1.Schedule[tour][1]] + " (" +
-                                    std::to_string(result[0]) + ":" + std::to_string(result[1]) + ")\r\n"),
+        EXPECT_NE(t.TourList().find(
+                      "   " + teamName + " VS " + Module1.TeamName[Module1.Schedule[tour][1]] +
+                      " (" + std::to_string(result[0]) + ":" + std::to_string(result[1]) + ")\r\n"),
                   std::string::npos);
         EXPECT_EQ(t.Command1.Caption(), "End tour");
         EXPECT_EQ(Module1.TeamBonus[1], Module1.SideBonus[0]);
@@ -260,8 +263,7 @@ TEST(Closing, AnyWindowEndsTheProgramInEveryState) {
         std::function<platform::Form&(GameRun&)> reach;
     };
     const Row rows[] = {
-        {"notice before the menu",
-         [](GameRun& r) -> platform::Form& { return r.game->Notice(); }},
+        {"notice before the menu", [](GameRun& r) -> platform::Form& { return r.game->Notice(); }},
         {"main menu",
          [](GameRun& r) -> platform::Form& {
              r.Launch();

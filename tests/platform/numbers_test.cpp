@@ -9,7 +9,8 @@ TEST(Numbers, RoundingIsHalfToEven) {
         double value;
         std::int32_t expected;
     };
-    const Row rows[] = {{10.5, 10}, {11.5, 12}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {0.0, 0}};
+    const Row rows[] = {{10.5, 10},  {11.5, 12},  {-0.5, 0}, {-1.5, -2},
+                        {2.4999, 2}, {2.5001, 3}, {0.0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         EXPECT_EQ(platform::RoundHalfEven(row.value), row.expected);
@@ -28,7 +29,9 @@ TEST(Numbers, CharCountCountsCodePoints) {
     EXPECT_EQ(platform::CharCount(""), 0);
     EXPECT_EQ(platform::CharCount("Honduras"), 8);
     EXPECT_EQ(platform::CharCount("Тест"), 4);
-    EXPECT_EQ(platform::CharCount("a\xF0\x9F\x98\x80" "b"), 3);
+    EXPECT_EQ(platform::CharCount("a\xF0\x9F\x98\x80"
+                                  "b"),
+              3);
 }
 
 }  // namespace
