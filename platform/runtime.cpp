@@ -115,8 +115,8 @@ void ConfigureToolkit() {
     configured = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(detail::MakeFont(Font{}));
+    // No display name: the toolkit would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Kickmoor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kickmoor"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.kickmoor.Kickmoor"));
     // The game decides when it ends; tool windows would fool the toolkit's own rule.
     QApplication::setQuitOnLastWindowClosed(false);

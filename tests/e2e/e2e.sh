@@ -60,11 +60,19 @@ click_at() {
     xdotool mousemove $((X + x)) $((Y + y)) sleep 0.05 click 1
 }
 
+# The caption the desktop shows is exactly the game's, with nothing appended.
+check_caption() {
+    local id=$1 title=$2 shown
+    shown=$(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+    [ "$shown" = "$title" ] || fail "caption \"$shown\", expected \"$title\""
+}
+
 shot() {
     import -window "$1" "$out/$2.png" 2>/dev/null || fail "screenshot $2"
 }
 
 notice=$(wait_window "Pocket PC portable") || fail "the launch notice did not appear"
+check_caption "$notice" "Pocket PC portable"
 sleep 0.3
 shot "$notice" 1-notice
 [ -z "$(xdotool search --onlyvisible --name '^Kickmoor - Main$' 2>/dev/null)" ] ||
@@ -72,16 +80,19 @@ shot "$notice" 1-notice
 click_at "$notice" 244 184
 
 menu=$(wait_window "Kickmoor - Main") || fail "the main menu did not appear"
+check_caption "$menu" "Kickmoor - Main"
 sleep 0.3
 shot "$menu" 2-menu
 click_at "$menu" 116 148
 
 setup=$(wait_window "Kickmoor - match") || fail "the setup window did not appear"
+check_caption "$setup" "Kickmoor - match"
 sleep 0.3
 shot "$setup" 3-setup
 click_at "$setup" 40 120
 
 match=$(wait_window "Kickmoor") || fail "the match window did not appear"
+check_caption "$match" "Kickmoor"
 sleep 0.3
 shot "$match" 4-match
 import -window "$match" -crop 86x20+4+1 +repage "$out/score-before.png" 2>/dev/null
