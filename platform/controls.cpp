@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QValidator>
 
@@ -292,16 +291,25 @@ void TextBox::SetText(const std::string& text) {
 }
 
 NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
-    : Control(owner, new QPlainTextEdit(owner.widget()), bounds) {
-    auto* edit = static_cast<QPlainTextEdit*>(m_widget);
-    edit->setReadOnly(true);
-    edit->setPlainText(ScreenText(text));
-    edit->setTabChangesFocus(true);
+    : Control(owner, new QLabel(owner.widget()), bounds) {
+    // A notice to read: a framed label that takes the focus and lets its text be
+    // selected looks and behaves like a read-only text box, and starts far quicker
+    // than a text editor.
+    auto* label = static_cast<QLabel*>(m_widget);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(ScreenText(text));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setMargin(3);
+    label->setBackgroundRole(QPalette::Base);
+    label->setAutoFillBackground(true);
+    // Selectable text sets its own focus policy, so the tab stop comes after it.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
 }
 
-std::string NoteBox::Text() const {
-    return FromQt(static_cast<QPlainTextEdit*>(m_widget)->toPlainText());
-}
+std::string NoteBox::Text() const { return FromQt(static_cast<QLabel*>(m_widget)->text()); }
 
 void SetTabOrder(const std::vector<Control*>& controls) {
     for (std::size_t i = 1; i < controls.size(); ++i) {

@@ -12,7 +12,6 @@ class QLabel;
 class QPushButton;
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace platform {
 
@@ -115,7 +114,8 @@ private:
     std::int32_t m_maxLength;
 };
 
-// A read-only multi-line text, for the launch notice.
+// A read-only multi-line text that takes the focus and can be selected, for the
+// launch notice.
 class NoteBox : public Control {
 public:
     NoteBox(Form& owner, Rect bounds, const std::string& text);

@@ -1,8 +1,7 @@
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -77,25 +76,30 @@ TEST(Launch, NoticeTextIsFourParagraphsOfCrLfLines) {
     EXPECT_NE(paragraphs[3].find("улучшений"), std::string::npos);
 }
 
-TEST(Launch, NoticeShowsItsTextWholeWithoutWrappingOrScrolling) {
+TEST(Launch, NoticeShowsItsTextWholeWithoutWrappingOrClipping) {
     Road road;
     platform::Runtime::Dispatch([&] { road.notice.Show(); });
-    auto* box = static_cast<QPlainTextEdit*>(road.notice.Text1.widget());
+    auto* box = static_cast<QLabel*>(road.notice.Text1.widget());
     std::string expected(menus::kNoticeText);
     for (std::size_t at = expected.find("\r\n"); at != std::string::npos;
          at = expected.find("\r\n", at)) {
         expected.erase(at, 1);
     }
     EXPECT_EQ(road.notice.Text1.Text(), expected);
-    // The box lays its text out once the window's events have run.
-    QApplication::processEvents();
-    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
-    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-        SCOPED_TRACE(block.text().toStdString());
-        ASSERT_NE(block.layout(), nullptr);
-        EXPECT_LE(block.layout()->lineCount(), 1);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    // Every line fits the box's width on its own, and all of them its height.
+    const QFontMetrics metrics(box->font());
+    const QRect room = box->contentsRect().adjusted(box->margin(), box->margin(), -box->margin(),
+                                                    -box->margin());
+    const QStringList lines = box->text().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(line), room.width());
     }
+    EXPECT_LE(metrics.lineSpacing() * lines.size(), room.height());
+    // It takes the focus in its turn, and its text can be selected and copied.
+    EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
 }  // namespace
