@@ -1,7 +1,7 @@
-// A second start-up reference: the launch notice's two widgets, a read-only multi-line
-// text box with the notice's text and the launch button, in plain Qt with none of the
-// game's layer. It tells how much of the game's start-up the notice's content costs
-// by itself.
+// A second start-up reference: the launch notice as a plain Qt program would first make
+// it, Qt's read-only text editor with the notice's text and the launch button, with none
+// of the game's layer. The game's notice is a framed label instead, which starts
+// quicker; this shows by how much.
 
 #include <QApplication>
 #include <QPlainTextEdit>
