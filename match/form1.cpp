@@ -36,7 +36,7 @@ constexpr std::int32_t kRestTop = 240;
 const char* const kNoScore = "0:0 (0:0)";
 
 std::int32_t Draw(std::int32_t n) {
-    return ScaleDraw(platform::Random::Next(), n);
+    return platform::ScaleDraw(platform::Random::Next(), n);
 }
 
 void ReseedFromClock() {

@@ -1,7 +1,5 @@
 #include "match/shot_rules.h"
 
-#include <cmath>
-
 #include "platform/runtime.h"
 
 namespace match {
@@ -18,10 +16,6 @@ constexpr std::int32_t kLengthwiseDivisor = 2;
 constexpr std::int32_t kMissRestY = 26;
 constexpr std::int32_t kCatchRestY = 29;
 }  // namespace
-
-std::int32_t ScaleDraw(float r, std::int32_t n) {
-    return static_cast<std::int32_t>(std::floor(r * static_cast<float>(n)));
-}
 
 std::int32_t CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                        std::int32_t y) {

@@ -12,9 +12,6 @@ namespace match {
 // 0..n-1; for n = 0 it is 0; for n < 0 it is n..0, as floor goes toward minus infinity.
 using WholeDraw = std::function<std::int32_t(std::int32_t n)>;
 
-// floor(r * n) in single precision, the game's one way of scaling a random number.
-std::int32_t ScaleDraw(float r, std::int32_t n);
-
 // The x at which the line through (x1, y1) and (x2, y2) crosses height y. The offset from
 // x1 is cut toward x1 (truncating division), never rounded away from it. Needs y2 != y1.
 std::int32_t CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

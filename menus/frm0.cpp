@@ -1,6 +1,5 @@
 #include "menus/frm0.h"
 
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -52,7 +51,7 @@ void frm0::Command1_Click() {
 void frm0::Command3_Click() {
     Module1.TournamentMode = 0;
     platform::Random::Reseed(platform::Clock::Seconds());
-    const auto n = static_cast<std::int32_t>(std::floor(platform::Random::Next() * 13.0f));
+    const std::int32_t n = platform::ScaleDraw(platform::Random::Next(), 13);
     Module1.TeamName[1] = Text1.Text();
     Module1.TeamNumber[1] = -1;
     Module1.TeamNumber[2] = n;

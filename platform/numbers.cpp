@@ -8,6 +8,10 @@ std::int32_t RoundHalfEven(double value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
+std::int32_t ScaleDraw(float r, std::int32_t n) {
+    return static_cast<std::int32_t>(std::floor(r * static_cast<float>(n)));
+}
+
 std::string Str(std::int32_t value) {
     return std::to_string(value);
 }

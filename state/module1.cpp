@@ -1,7 +1,6 @@
 #include "state/module1.h"
 
 #include <array>
-#include <cmath>
 
 #include "platform/numbers.h"
 #include "platform/runtime.h"
@@ -17,7 +16,7 @@ void PickOpponents() {
     for (std::int32_t i = 2; i <= 6; ++i) {
         std::int32_t n = 0;
         do {
-            n = static_cast<std::int32_t>(std::floor(platform::Random::Next() * 13.0f));
+            n = platform::ScaleDraw(platform::Random::Next(), 13);
         } while (taken[n]);
         Module1.TeamNumber[i] = n;
         Module1.TeamName[i] = "Ko-" + platform::Str(n);

@@ -14,6 +14,7 @@
 #include "match/form1.h"
 #include "match/shot_rules.h"
 #include "match_support.h"
+#include "platform/numbers.h"
 #include "state/module1.h"
 
 namespace {
@@ -55,8 +56,9 @@ TEST(ComputerAim, ApproachMovesRightAndBackWithTheTeamNumber) {
         EXPECT_EQ(draw.draws, 1);
     }
     // Even the highest value stays within the ten pixels: 9 + 48, not 58.
-    EXPECT_EQ(match::ApproachAim(12, [](std::int32_t n) { return match::ScaleDraw(kHighest, n); }),
-              (PitchPoint{177, 124}));
+    EXPECT_EQ(
+        match::ApproachAim(12, [](std::int32_t n) { return platform::ScaleDraw(kHighest, n); }),
+        (PitchPoint{177, 124}));
 }
 
 TEST(ComputerAim, KickAtGoalGoesForAGapOnlyAfterAnApproach) {

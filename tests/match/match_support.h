@@ -12,6 +12,7 @@
 
 #include "match/form1.h"
 #include "match/shot_rules.h"
+#include "platform/numbers.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -27,7 +28,7 @@ inline constexpr float kHighest = 0.99999994f;
 inline float FloatFor(std::int32_t k, std::int32_t n) {
     if (k == 0) return 0.0f;
     const float r = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
-    EXPECT_EQ(match::ScaleDraw(r, n), k) << "no float found for " << k << " of " << n;
+    EXPECT_EQ(platform::ScaleDraw(r, n), k) << "no float found for " << k << " of " << n;
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "match/shot_rules.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ struct Extremes {
     std::vector<std::int32_t> ranges;
     std::int32_t operator()(std::int32_t n) {
         ranges.push_back(n);
-        return match::ScaleDraw(pick == Pick::Lowest ? 0.0f : kHighest, n);
+        return platform::ScaleDraw(pick == Pick::Lowest ? 0.0f : kHighest, n);
     }
 };
 
@@ -116,7 +117,7 @@ TEST(ScatterKick, SpreadAndCarryGrowWithTheRise) {
         std::size_t index = 0;
         const std::size_t spreadDraws = row.ranges.size() - 2;
         const PitchPoint widest = match::ScatterKick(from, aim, [&](std::int32_t n) {
-            return match::ScaleDraw(index++ < spreadDraws ? kHighest : 0.0f, n);
+            return platform::ScaleDraw(index++ < spreadDraws ? kHighest : 0.0f, n);
         });
         EXPECT_EQ(offset(widest), row.widest);
     }
@@ -134,12 +135,12 @@ TEST(ScatterKick, NeverEndsAboveTheTopEdge) {
 TEST(ScaleDraw, StaysBelowItsRangeEvenForTheHighestValue) {
     for (std::int32_t n : {1, 6, 10, 11, 13, 15, 28, 51, 110, 225}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(match::ScaleDraw(kHighest, n), n - 1);
-        EXPECT_EQ(match::ScaleDraw(0.0f, n), 0);
+        EXPECT_EQ(platform::ScaleDraw(kHighest, n), n - 1);
+        EXPECT_EQ(platform::ScaleDraw(0.0f, n), 0);
     }
-    EXPECT_EQ(match::ScaleDraw(kHighest, -4), -4);
-    EXPECT_EQ(match::ScaleDraw(0.1f, -4), -1);
-    EXPECT_EQ(match::ScaleDraw(kHighest, 0), 0);
+    EXPECT_EQ(platform::ScaleDraw(kHighest, -4), -4);
+    EXPECT_EQ(platform::ScaleDraw(0.1f, -4), -1);
+    EXPECT_EQ(platform::ScaleDraw(kHighest, 0), 0);
 }
 
 }  // namespace
