@@ -17,7 +17,7 @@
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "menus/game.h"
+#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -57,7 +57,7 @@ public:
     explicit Session(Painting painting) : m_painting(painting) {
         state::Module1 = {};
         rt.OnFault([](const std::string& message) { Fail(message); });
-        game = std::make_unique<menus::Game>();
+        game = std::make_unique<app::Game>();
         platform::Runtime::Dispatch([this] { game->Start(); });
         rt.Flush();
         Paint();
@@ -143,7 +143,7 @@ public:
     static constexpr std::int64_t kStepMs = 100;
 
     platform::VirtualRuntime rt;
-    std::unique_ptr<menus::Game> game;
+    std::unique_ptr<app::Game> game;
     std::int64_t turns = 0;
 
 private:

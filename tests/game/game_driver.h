@@ -18,7 +18,7 @@
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "menus/game.h"
+#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -53,7 +53,7 @@ public:
     GameRun() {
         state::Module1 = {};
         rt.OnFault([](const std::string& message) { ADD_FAILURE() << message; });
-        game = std::make_unique<menus::Game>();
+        game = std::make_unique<app::Game>();
         platform::Runtime::Dispatch([this] { game->Start(); });
         rt.Flush();
     }
@@ -123,7 +123,7 @@ public:
     }
 
     platform::VirtualRuntime rt;
-    std::unique_ptr<menus::Game> game;
+    std::unique_ptr<app::Game> game;
 };
 
 }  // namespace gametest

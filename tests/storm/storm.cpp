@@ -39,7 +39,7 @@
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "menus/game.h"
+#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -281,7 +281,7 @@ struct Episode {
     explicit Episode(std::function<void(const std::string&)> fault) {
         state::Module1 = {};
         rt.OnFault(std::move(fault));
-        game = std::make_unique<menus::Game>();
+        game = std::make_unique<app::Game>();
         platform::Runtime::Dispatch([this] { game->Start(); });
         rt.Flush();
     }
@@ -290,7 +290,7 @@ struct Episode {
     Episode& operator=(const Episode&) = delete;
 
     platform::VirtualRuntime rt;
-    std::unique_ptr<menus::Game> game;
+    std::unique_ptr<app::Game> game;
 };
 
 // What the checks remember of an episode between events.
@@ -479,7 +479,7 @@ private:
 
     // The windows of the game.
 
-    menus::Game& G() { return *m_ep->game; }
+    app::Game& G() { return *m_ep->game; }
 
     platform::Form* FormOf(Window w) {
         auto& g = G();

@@ -1,4 +1,4 @@
-#include "menus/game.h"
+#include "app/game.h"
 
 #include "match/form1.h"
 #include "menus/form2.h"
@@ -7,7 +7,9 @@
 #include "tournament/frmt.h"
 #include "tournament/rules.h"
 
-namespace menus {
+namespace app {
+
+using menus::MenuExits;
 
 Game::Game() = default;
 Game::~Game() = default;
@@ -54,4 +56,4 @@ tournament::frmT& Game::Tournament() {
     return *m_tournament;
 }
 
-}  // namespace menus
+}  // namespace app

@@ -10,10 +10,16 @@ class frmT;
 }
 
 namespace menus {
-
 class frmSpl;
 class frm0;
 class Form2;
+}  // namespace menus
+
+namespace app {
+
+using menus::Form2;
+using menus::frm0;
+using menus::frmSpl;
 
 // The five windows of the game and the roads between them, wired in this one place.
 // Each window is made at its first use and then only hidden and shown again, so its
@@ -48,4 +54,4 @@ private:
     std::unique_ptr<tournament::frmT> m_tournament;
 };
 
-}  // namespace menus
+}  // namespace app
