@@ -80,6 +80,28 @@ private:
     bool m_pressed = false;
 };
 
+// What a one-line box never takes: control characters (tab, line breaks and the rest)
+// and the characters that change the direction or the lines of the text they stand in.
+// A name is joined into lines of the game's own; it must not reverse, reorder or break
+// them.
+bool Unwanted(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+// Drops the unwanted characters from an edit, keeping the cursor after what it
+// inserted.
+void DropUnwanted(QString& input, int& pos) {
+    for (qsizetype i = 0; i < input.size();) {
+        if (Unwanted(input.at(i).unicode())) {
+            input.remove(i, 1);
+            if (i < pos) --pos;
+        } else {
+            ++i;
+        }
+    }
+}
+
 // Limits the text to a number of code points. Whatever an edit would add beyond the
 // limit is cut from the end of what was inserted, just before the cursor, so a paste
 // keeps its first characters and a typed character past the limit is dropped.
@@ -88,6 +110,7 @@ public:
     CharLimit(std::int32_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
 
     State validate(QString& input, int& pos) const override {
+        DropUnwanted(input, pos);
         std::int32_t count = 0;
         for (qsizetype i = 0; i < input.size(); ++i) {
             if (!input.at(i).isLowSurrogate() || i == 0 || !input.at(i - 1).isHighSurrogate()) {
@@ -309,7 +332,9 @@ NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
     label->setFocusPolicy(Qt::StrongFocus);
 }
 
-std::string NoteBox::Text() const { return FromQt(static_cast<QLabel*>(m_widget)->text()); }
+std::string NoteBox::Text() const {
+    return FromQt(static_cast<QLabel*>(m_widget)->text());
+}
 
 void SetTabOrder(const std::vector<Control*>& controls) {
     for (std::size_t i = 1; i < controls.size(); ++i) {

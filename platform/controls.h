@@ -102,7 +102,9 @@ private:
 };
 
 // A one-line text box whose length is limited in characters: a character outside the
-// basic plane counts as one and is never cut in two, typed or pasted.
+// basic plane counts as one and is never cut in two, typed or pasted. Control
+// characters and the characters that change the direction or the lines of text are
+// dropped from what is typed or pasted.
 class TextBox : public Control {
 public:
     TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength);

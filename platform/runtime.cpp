@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/form.h"
+#include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/numbers.h"
 
@@ -120,6 +121,7 @@ void ConfigureToolkit() {
     QApplication::setDesktopFileName(QStringLiteral("io.github.kickmoor.Kickmoor"));
     // The game decides when it ends; tool windows would fool the toolkit's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
+    detail::InstallInputGuard();
 }
 
 }  // namespace
