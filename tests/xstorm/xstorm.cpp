@@ -58,6 +58,12 @@ constexpr double kScanEveryS = 0.04;
 constexpr double kPingEveryS = 0.25;
 constexpr std::uint32_t kPingStampBase = 0x40000000u;
 
+// Cyrillic, Latin-1, CJK, outside the basic plane, right-to-left, a direction override,
+// a zero-width space, a combining accent, the replacement character.
+constexpr std::uint32_t kWideChars[] = {
+    0x0430, 0x0431, 0x0436,  0x044F,  0x0401, 0x0451, 0x0416, 0x042F, 0x0417, 0x00E9, 0x00DF,
+    0x6F22, 0x5B57, 0x1F600, 0x1F3C6, 0x20AC, 0x05D0, 0x0627, 0x202E, 0x200B, 0x0301, 0xFFFD};
+
 double Since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
@@ -251,6 +257,7 @@ private:
     int m_screenW = 0, m_screenH = 0;
     int m_buttons = 5;
     KeyCode m_spare = 0;
+    std::map<std::uint32_t, KeyCode> m_wideKeys;
     KeySym m_spareSym = NoSymbol;
     std::string m_display;
     pid_t m_xvfb = -1, m_wm = -1, m_prog = -1;
@@ -406,25 +413,33 @@ void Storm::StartServer() {
     a_check = atom("_NET_SUPPORTING_WM_CHECK");
     a_wmState = atom("WM_STATE");
     a_requestExtents = atom("_NET_REQUEST_FRAME_EXTENTS");
-    // The window manager answers a frame-extents request on this never-mapped window by
-    // setting a property on it: that tells a hung window manager from a program that
-    // shows nothing.
-    m_probe = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(m_dpy, m_probe, PropertyChangeMask);
 
-    // A keycode with no symbol carries the characters the keyboard map lacks, as
-    // xdotool does it.
+    // Keycodes with no symbol carry the characters the keyboard map lacks, as xdotool
+    // does it, but mapped once here, before any other client runs: every change of the
+    // map makes openbox reload its keyboard, which at typing speed keeps it busy for
+    // good.
     int minKc, maxKc, per;
     XDisplayKeycodes(m_dpy, &minKc, &maxKc);
     KeySym* syms = XGetKeyboardMapping(m_dpy, static_cast<KeyCode>(minKc), maxKc - minKc + 1, &per);
-    for (int kc = maxKc; kc >= minKc && !m_spare; --kc) {
+    std::vector<KeyCode> spare;
+    for (int kc = maxKc; kc >= minKc; --kc) {
         bool empty = true;
         for (int i = 0; i < per; ++i)
             if (syms[(kc - minKc) * per + i] != NoSymbol) empty = false;
-        if (empty) m_spare = static_cast<KeyCode>(kc);
+        if (empty) spare.push_back(static_cast<KeyCode>(kc));
     }
     XFree(syms);
-    if (!m_spare) Die("no spare keycode for typing wide characters");
+    if (spare.empty()) Die("no spare keycode for typing wide characters");
+    m_spare = spare.back();
+    spare.pop_back();
+    for (std::uint32_t cp : kWideChars) {
+        if (spare.empty()) break;
+        KeySym sym = cp < 0x100 ? cp : (0x01000000u | cp);
+        XChangeKeyboardMapping(m_dpy, spare.back(), 1, &sym, 1);
+        m_wideKeys[cp] = spare.back();
+        spare.pop_back();
+    }
+    XSync(m_dpy, False);
     // Only the answers to our pings come to the root window this way.
     XSelectInput(m_dpy, m_root, SubstructureNotifyMask | StructureNotifyMask);
 }
@@ -433,7 +448,15 @@ void Storm::StartWindowManager() {
     m_wm = Spawn({"openbox", "--config-file", m_opt.openboxRc}, m_opt.out + "/openbox.log");
     const auto start = Clock::now();
     while (Since(start) < 20) {
-        if (PropertyCard(m_root, a_check, 0) != 0) return;
+        if (PropertyCard(m_root, a_check, 0) != 0) {
+            // The window manager answers a frame-extents request on this never-mapped
+            // window by setting a property on it: that tells a hung window manager from
+            // a program that shows nothing.
+            if (m_probe) XDestroyWindow(m_dpy, m_probe);
+            m_probe = XCreateSimpleWindow(m_dpy, m_root, 0, 0, 1, 1, 0, 0, 0);
+            XSelectInput(m_dpy, m_probe, PropertyChangeMask);
+            return;
+        }
         usleep(50000);
     }
     Die("openbox did not start (see " + m_opt.out + "/openbox.log)");
@@ -648,12 +671,17 @@ void Storm::HandleXEvents() {
 }
 
 bool Storm::WmAnswers(double seconds) {
-    XDeleteProperty(m_dpy, m_probe, a_extents);
     m_wmAnswered = false;
-    SendMessage(m_root, m_probe, a_requestExtents, 0, 0, 0, 0, true);
-    XFlush(m_dpy);
     const auto start = Clock::now();
+    auto asked = start - std::chrono::seconds(1);
     while (!m_wmAnswered && Since(start) < seconds) {
+        // Asked again now and then: openbox drops requests while it is starting.
+        if (Since(asked) > 0.2) {
+            XDeleteProperty(m_dpy, m_probe, a_extents);
+            SendMessage(m_root, m_probe, a_requestExtents, 0, 0, 0, 0, true);
+            XFlush(m_dpy);
+            asked = Clock::now();
+        }
         pollfd p{ConnectionNumber(m_dpy), POLLIN, 0};
         poll(&p, 1, 10);
         HandleXEvents();
@@ -868,8 +896,14 @@ void Storm::Tap(KeySym sym, bool shift, bool alt, bool ctrl) {
     if (ctrl) Key(ctrlK, false);
 }
 
-// A character the keyboard map lacks: the spare keycode gets its keysym first.
+// A character the keyboard map lacks: its own keycode, or else the last spare keycode
+// gets its keysym first.
 void Storm::TypeChar(std::uint32_t cp) {
+    if (const auto it = m_wideKeys.find(cp); it != m_wideKeys.end()) {
+        Key(it->second, true);
+        Key(it->second, false);
+        return;
+    }
     const KeySym sym = cp < 0x100 ? cp : (0x01000000u | cp);
     if (m_spareSym != sym) {
         KeySym s = sym;
@@ -1116,15 +1150,11 @@ void Storm::Act(Rng& r, int kind) {
             break;
         }
         case kWide: {
-            static const std::uint32_t kChars[] = {0x0430, 0x0431,  0x0436,  0x044F, 0x0401, 0x0451,
-                                                   0x0416, 0x042F,  0x0417,  0x00E9, 0x00DF, 0x6F22,
-                                                   0x5B57, 0x1F600, 0x1F3C6, 0x20AC, 0x05D0, 0x0627,
-                                                   0x202E, 0x200B,  0x0301,  0xFFFD};
             const int n = r.Chance(0.3) ? r.Range(2, 12) : 1;
             std::string what;
             for (int i = 0; i < n; ++i) {
                 const std::uint32_t cp =
-                    kChars[r.Under(static_cast<int>(sizeof kChars / sizeof kChars[0]))];
+                    kWideChars[r.Under(static_cast<int>(std::size(kWideChars)))];
                 TypeChar(cp);
                 char b[16];
                 std::snprintf(b, sizeof b, " U+%04X", cp);
@@ -1287,7 +1317,9 @@ int Storm::Run() {
                     static_cast<unsigned long long>(m_opt.seed));
     XCloseDisplay(m_dpy);
     kill(m_wm, SIGTERM);
+    waitpid(m_wm, nullptr, 0);
     kill(m_xvfb, SIGTERM);
+    waitpid(m_xvfb, nullptr, 0);
     return m_failures ? 1 : 0;
 }
 
