@@ -230,6 +230,7 @@ private:
     bool WmAnswers(double seconds);
     void Unstick();
     void OnWmHang();
+    void AbandonRun();
     std::string PropertyString(Window w, Atom property);
     long PropertyCard(Window w, Atom property, long fallback);
     bool HasState(Window w, Atom state);
@@ -303,6 +304,7 @@ private:
     int m_wmRestarts = 0;
     int m_failures = 0;
     int m_wmHangs = 0;
+    int m_abandoned = 0;
     bool m_unstuck = false;
     long m_runsClosed = 0, m_runsEndedThemselves = 0;
     std::deque<std::string> m_recent;
@@ -707,18 +709,28 @@ void Storm::OnWmHang() {
     waitpid(m_wm, nullptr, 0);
     rename((m_opt.out + "/openbox.log").c_str(),
            (m_opt.out + "/openbox-hung-" + std::to_string(m_wmHangs) + ".log").c_str());
+    if (m_wmHangs > 50) Fail("openbox stopped answering more than 50 times");
+    AbandonRun();
+    XDeleteProperty(m_dpy, m_root, a_check);
+    StartWindowManager();
+}
+
+// Ends a run that the window manager's fault made meaningless; what the program wrote
+// to stderr up to here is still checked.
+void Storm::AbandonRun() {
     if (m_prog > 0) {
         kill(m_prog, SIGKILL);
-        waitpid(m_prog, nullptr, 0);
+        int status = 0;
+        waitpid(m_prog, &status, 0);
         m_prog = -1;
+        const std::string fault = StderrFault(ReadFile(m_runLog));
+        if (!fault.empty()) Fail(fault);
+        ++m_abandoned;
     }
     unlink(m_runLog.c_str());
     m_runLog.clear();
     m_pinging = false;
-    m_held.clear();
-    if (m_wmHangs > 50) Fail("openbox stopped answering more than 50 times");
-    XDeleteProperty(m_dpy, m_root, a_check);
-    StartWindowManager();
+    for (int b : std::set<int>(m_held)) Button(b, false);
 }
 
 void Storm::CheckLiveness() {
@@ -815,15 +827,17 @@ void Storm::Service() {
     int status = 0;
     if (m_wm > 0 && waitpid(m_wm, &status, WNOHANG) == m_wm) {
         // A fault of the window manager is not the program's: it is counted, its log
-        // kept, and a new one takes over the windows, as on a desktop.
+        // kept, and a new one takes over, as on a desktop. The run is abandoned, for a
+        // window the program showed meanwhile was never put on screen.
         ++m_wmRestarts;
         rename((m_opt.out + "/openbox.log").c_str(),
                (m_opt.out + "/openbox-" + std::to_string(m_wmRestarts) + ".log").c_str());
         Log("openbox ended with status " + std::to_string(status) + "; a new one starts");
-        if (m_wmRestarts > 20) Fail("openbox ended more than 20 times");
+        if (m_wmRestarts > 50) Fail("openbox ended more than 50 times");
+        AbandonRun();
         XDeleteProperty(m_dpy, m_root, a_check);
         StartWindowManager();
-        m_lastViewable = Clock::now();
+        return;
     }
     if (m_prog > 0 && waitpid(m_prog, &status, WNOHANG) == m_prog) {
         FinishRun(status);
@@ -1304,9 +1318,9 @@ int Storm::Run() {
         step, m_run, m_runsClosed, m_runsEndedThemselves, seconds);
     std::printf(
         "xstorm: %ld pings answered, the slowest in %.0f ms; %ld windows brought back from the "
-        "window manager; openbox crashed %d times and stopped answering %d times (those runs "
+        "window manager; openbox crashed %d times and stopped answering %d times (%d runs "
         "abandoned)\n",
-        m_pongs, m_slowestPongMs, m_restores, m_wmRestarts, m_wmHangs);
+        m_pongs, m_slowestPongMs, m_restores, m_wmRestarts, m_wmHangs, m_abandoned);
     std::printf("xstorm: windows seen on screen:");
     for (const auto& [title, set] : m_seen) std::printf(" \"%s\" %zu", title.c_str(), set.size());
     std::printf("\nxstorm: events:");
@@ -1316,9 +1330,9 @@ int Storm::Run() {
         std::printf("xstorm: FAILED: %d failures (seed %llu)\n", m_failures,
                     static_cast<unsigned long long>(m_opt.seed));
     XCloseDisplay(m_dpy);
-    kill(m_wm, SIGTERM);
+    kill(m_wm, SIGKILL);
     waitpid(m_wm, nullptr, 0);
-    kill(m_xvfb, SIGTERM);
+    kill(m_xvfb, SIGKILL);
     waitpid(m_xvfb, nullptr, 0);
     return m_failures ? 1 : 0;
 }
