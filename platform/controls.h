@@ -30,6 +30,9 @@ public:
     std::int32_t Left() const;
     std::int32_t Top() const;
     Rect Bounds() const;
+    // The font as the game sets it. Where the face that really resolves is wider than
+    // the one the layouts were made with, the caption is drawn smaller, in this control
+    // only, until it fits; a caption that fits is drawn in this font exactly.
     void SetFont(const Font& font);
     Font GetFont() const;
     void SetForeColor(Rgb color);
@@ -42,10 +45,13 @@ public:
 
 protected:
     Control(Form& owner, QWidget* widget, Rect bounds);
+    // Draws the caption in the control's font, or smaller where that would not fit.
+    void FitCaption();
     QWidget* m_widget;
 
 private:
     bool m_visible = true;
+    Font m_font;
 };
 
 // A caption. Transparent unless given a background colour; its caption keeps the line
