@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "app/game.h"
 #include "match/form1.h"
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"

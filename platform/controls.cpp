@@ -309,7 +309,9 @@ NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
     label->setFocusPolicy(Qt::StrongFocus);
 }
 
-std::string NoteBox::Text() const { return FromQt(static_cast<QLabel*>(m_widget)->text()); }
+std::string NoteBox::Text() const {
+    return FromQt(static_cast<QLabel*>(m_widget)->text());
+}
 
 void SetTabOrder(const std::vector<Control*>& controls) {
     for (std::size_t i = 1; i < controls.size(); ++i) {
