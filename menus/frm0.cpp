@@ -13,7 +13,8 @@ using state::Module1;
 
 namespace {
 
-// The menu owns the generator and its seed; the draws of the opponents only take numbers.
+// The menu owns the generator and reseeds it from the clock; the draws of the opponents
+// only take whole numbers from it.
 std::int32_t Draw(std::int32_t n) {
     return platform::ScaleDraw(platform::Random::Next(), n);
 }
