@@ -260,6 +260,7 @@ Rect Control::Bounds() const {
 
 void Control::SetFont(const Font& font) {
     m_font = font;
+    m_fontStale = true;
     FitCaption();
 }
 Font Control::GetFont() const {
@@ -267,12 +268,16 @@ Font Control::GetFont() const {
 }
 
 void Control::FitCaption() {
-    QFont font = detail::MakeFont(m_font);
     const QString caption = CaptionText(m_widget);
+    // The common case, at every change of the score line: the game's own font, which fits.
+    if (!m_fontStale && CaptionFits(m_widget, caption, m_widget->font())) return;
+    QFont font = detail::MakeFont(m_font);
+    const int pixels = font.pixelSize();
     while (font.pixelSize() > kSmallestPixels && !CaptionFits(m_widget, caption, font)) {
         font.setPixelSize(font.pixelSize() - 1);
     }
     if (!(m_widget->font() == font)) m_widget->setFont(font);
+    m_fontStale = font.pixelSize() != pixels;
 }
 
 void Control::SetForeColor(Rgb color) {

@@ -52,6 +52,9 @@ protected:
 private:
     bool m_visible = true;
     Font m_font;
+    // Whether the widget's font may differ from m_font: drawn smaller to fit, or m_font
+    // changed since it was last applied.
+    bool m_fontStale = false;
 };
 
 // A caption. Transparent unless given a background colour; its caption keeps the line
