@@ -261,23 +261,32 @@ Rect Control::Bounds() const {
 void Control::SetFont(const Font& font) {
     m_font = font;
     m_fontStale = true;
-    FitCaption();
+    m_fitting.fill({});
+    FitCaption(m_shown);
 }
 Font Control::GetFont() const {
     return m_font;
 }
 
-void Control::FitCaption() {
-    const QString caption = CaptionText(m_widget);
-    // The common case, at every change of the score line: the game's own font, which fits.
-    if (!m_fontStale && CaptionFits(m_widget, caption, m_widget->font())) return;
-    QFont font = detail::MakeFont(m_font);
-    const int pixels = font.pixelSize();
-    while (font.pixelSize() > kSmallestPixels && !CaptionFits(m_widget, caption, font)) {
-        font.setPixelSize(font.pixelSize() - 1);
+void Control::FitCaption(const std::string& caption) {
+    m_shown = caption;
+    if (!m_fontStale && std::find(m_fitting.begin(), m_fitting.end(), caption) != m_fitting.end()) {
+        return;
     }
-    if (!(m_widget->font() == font)) m_widget->setFont(font);
-    m_fontStale = font.pixelSize() != pixels;
+    const QString text = CaptionText(m_widget);
+    // The common case: the game's own font, which fits.
+    if (m_fontStale || !CaptionFits(m_widget, text, m_widget->font())) {
+        QFont font = detail::MakeFont(m_font);
+        const int pixels = font.pixelSize();
+        while (font.pixelSize() > kSmallestPixels && !CaptionFits(m_widget, text, font)) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        if (!(m_widget->font() == font)) m_widget->setFont(font);
+        m_fontStale = font.pixelSize() != pixels;
+        if (m_fontStale) return;
+    }
+    m_fitting[m_nextFitting] = caption;
+    m_nextFitting = (m_nextFitting + 1) % m_fitting.size();
 }
 
 void Control::SetForeColor(Rgb color) {
@@ -312,7 +321,7 @@ Label::~Label() = default;
 void Label::SetCaption(std::string caption) {
     m_caption = std::move(caption);
     static_cast<QLabel*>(m_widget)->setText(ScreenText(m_caption));
-    FitCaption();
+    FitCaption(m_caption);
 }
 
 void Label::SetBackColor(Rgb color) {
@@ -362,7 +371,7 @@ Button::Button(Form& owner, Rect bounds, std::string caption)
 void Button::SetCaption(std::string caption) {
     m_caption = std::move(caption);
     static_cast<QPushButton*>(m_widget)->setText(PlainMnemonic(m_caption));
-    FitCaption();
+    FitCaption(m_caption);
 }
 
 void Button::OnClick(std::function<void()> handler) {
@@ -377,7 +386,7 @@ CheckBox::CheckBox(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QCheckBox(owner.widget()), bounds) {
     auto* box = static_cast<QCheckBox*>(m_widget);
     box->setText(PlainMnemonic(caption));
-    FitCaption();
+    FitCaption(caption);
     // Every change of the value, whoever made it, runs the click handler.
     QObject::connect(box, &QCheckBox::toggled, box, [this](bool) {
         Runtime::Dispatch([this] {
@@ -436,7 +445,7 @@ NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
     // Selectable text sets its own focus policy, so the tab stop comes after it.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFocusPolicy(Qt::StrongFocus);
-    FitCaption();
+    FitCaption(text);
 }
 
 std::string NoteBox::Text() const {

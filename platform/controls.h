@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,8 +47,9 @@ public:
 
 protected:
     Control(Form& owner, QWidget* widget, Rect bounds);
-    // Draws the caption in the control's font, or smaller where that would not fit.
-    void FitCaption();
+    // Draws the caption now shown, as the game gave it, in the control's font, or smaller
+    // where that would not fit.
+    void FitCaption(const std::string& caption);
     QWidget* m_widget;
 
 private:
@@ -55,6 +58,11 @@ private:
     // Whether the widget's font may differ from m_font: drawn smaller to fit, or m_font
     // changed since it was last applied.
     bool m_fontStale = false;
+    // The last captions found to fit in m_font: measuring text is the dearest part of a
+    // caption change, and the score line, banners and names come round again and again.
+    std::array<std::string, 8> m_fitting;
+    std::size_t m_nextFitting = 0;
+    std::string m_shown;
 };
 
 // A caption. Transparent unless given a background colour; its caption keeps the line
