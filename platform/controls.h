@@ -60,7 +60,7 @@ private:
     bool m_fontStale = false;
     // The last captions found to fit in m_font: measuring text is the dearest part of a
     // caption change, and the score line, banners and names come round again and again.
-    std::array<std::string, 8> m_fitting;
+    std::array<std::string, 32> m_fitting;
     std::size_t m_nextFitting = 0;
     std::string m_shown;
 };
