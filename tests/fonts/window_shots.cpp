@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game_driver.h"
+#include "support/game_driver.h"
+#include "support/input.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void Save(const platform::Form& form, const char* name) {
 
 // The widest name the box takes, in wide Cyrillic letters, through every window.
 TEST(WindowShots, EveryWindowWithTheWidestName) {
-    gametest::GameRun run;
+    support::GameDriver run;
     auto& g = *run.game;
     Save(g.Notice(), "notice.png");
     run.Launch();
@@ -45,12 +46,12 @@ TEST(WindowShots, EveryWindowWithTheWidestName) {
     Save(g.Setup(), "setup.png");
     run.StartMatchFromSetup();
     ASSERT_TRUE(run.WaitForPlayersTurn());
-    gametest::PressAt(g.Match(), 116, 100);
+    support::PressAt(g.Match(), 116, 100);
     Save(g.Match(), "match.png");
     run.SkipMatch();
-    gametest::Click(g.Menu().Command1);
+    support::Click(g.Menu().Command1);
     Save(g.Tournament(), "tournament.png");
-    gametest::Click(g.Tournament().Command1);
+    support::Click(g.Tournament().Command1);
     run.SkipMatch();
     ASSERT_TRUE(g.Tournament().Visible());
     Save(g.Tournament(), "tournament-results.png");
