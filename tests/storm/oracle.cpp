@@ -416,6 +416,7 @@ void Oracle::CheckMatchStart() {
     m_track.fiveShots = M.FiveShotsMode;
     m_track.computerSince = -1;
     m_track.bannerSince = -1;
+    m_track.kicked = {};
 }
 
 void Oracle::CheckRunningMatch() {
@@ -434,6 +435,19 @@ void Oracle::CheckRunningMatch() {
     STORM_EXPECT(M.FiveShotsMode == m_track.fiveShots, "the game mode changed during a match");
     if (M.FiveShotsMode)
         STORM_EXPECT(m.State().ShotNumber() <= 11, "a \"5 shoots\" match goes on" + At(m));
+    // Every kick after the first of a turn costs a star: once a turn's ball has been
+    // kicked, it moves again within that turn only with a star less.
+    const bool sameOpenTurn = !m.State().ResultShowing() && m_track.kicked.open &&
+                              m.State().ShotNumber() == m_track.kicked.shotNumber;
+    if (sameOpenTurn && m_track.kicked.taken &&
+        (m.Shape2.Left() != m_track.kicked.left || m.Shape2.Top() != m_track.kicked.top)) {
+        const auto side = static_cast<std::size_t>(m.State().Side());
+        STORM_EXPECT(M.SideBonus[side] < m_track.bonus[side],
+                     "side " + std::to_string(side) + " kicked again with its " +
+                         std::to_string(M.SideBonus[side]) + " stars uncharged" + At(m));
+    }
+    m_track.kicked = {!m.State().ResultShowing(), m.State().ShotTaken(), m.State().ShotNumber(),
+                      m.Shape2.Left(), m.Shape2.Top()};
     m_track.shotNumber = m.State().ShotNumber();
     m_track.goals1 = m.State().GoalsOf(0);
     m_track.goals2 = m.State().GoalsOf(1);

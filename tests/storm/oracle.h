@@ -51,6 +51,14 @@ struct Track {
     std::int32_t computerShot = 0;
     std::int64_t bannerSince = -1;
     std::int32_t bannerShot = 0;
+    // The turn as the last event left it: open, its ball kicked, and where the ball was.
+    struct Kicked {
+        bool open = false;
+        bool taken = false;
+        std::int32_t shotNumber = 0;
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+    } kicked;
 
     // The last finished match, as the match window ended it.
     bool haveLastMatch = false;
