@@ -115,6 +115,8 @@ void Input::WindowClick(QWidget* top, QPointF local, Qt::MouseButton button,
     QCoreApplication::processEvents();
 }
 
+// Straight to one widget. Not through QTest: it takes whole pixels only, and a press at
+// the widget's corner (0, 0) would land in its middle.
 void Input::DirectMouse(QWidget* target, QPointF local, Qt::MouseButton button,
                         Qt::KeyboardModifiers mods, QEvent::Type type) {
     const Qt::MouseButtons buttons =
@@ -131,8 +133,6 @@ void Input::DirectClick(QWidget* target, QPointF local, Qt::MouseButton button,
     QCoreApplication::processEvents();
 }
 
-// A press that lands on the shown Skip button, with what it must leave alone: a click
-// skips, which leaves the ball where it is, and no press on the button kicks.
 // The widget that takes a press made through the window at `local`.
 QWidget* Input::HitAt(QWidget* top, QPointF local) {
     QWidget* child = top->childAt(local.toPoint());

@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "choice.h"
 #include "input.h"
 #include "oracle.h"
 #include "report.h"
@@ -20,37 +20,6 @@ namespace storm {
 namespace {
 
 using support::Window;
-
-enum class Act {
-    Wait,
-    PressClient,
-    PressChild,
-    PressOutside,
-    DoubleClick,
-    Hold,
-    Key,
-    Close,
-    LookAway,
-    ClickLaunch,
-    ClickSingle,
-    ClickTournament,
-    Type,
-    Paste,
-    EditKey,
-    Ime,
-    ClickStart,
-    ClickBonus,
-    ClickCheck,
-    ClickMode,
-    ClickTour,
-    AimPress,
-    ClickSkip,
-};
-
-struct Weighted {
-    Act act;
-    double weight;
-};
 
 // The loop: one event at a time, chosen by weights that depend on the window shown and
 // the state of the turn, made by the input, checked by the oracle; a new run of the
@@ -124,128 +93,6 @@ private:
         m_driver.reset();
     }
 
-    Act Pick(std::initializer_list<Weighted> choices) {
-        double total = 0;
-        for (const Weighted& c : choices) total += c.weight;
-        double r = m_rng.Real() * total;
-        for (const Weighted& c : choices) {
-            if (r < c.weight) return c.act;
-            r -= c.weight;
-        }
-        return choices.begin()->act;
-    }
-
-    Act Choose(Window w) {
-        switch (w) {
-            case Window::Notice:
-                return Pick({{Act::ClickLaunch, 40},
-                             {Act::PressChild, 12},
-                             {Act::PressClient, 10},
-                             {Act::Key, 10},
-                             {Act::Wait, 8},
-                             {Act::DoubleClick, 2},
-                             {Act::PressOutside, 2},
-                             {Act::Hold, 1},
-                             {Act::LookAway, 1},
-                             {Act::Close, 1.5}});
-            case Window::Menu:
-                return Pick({{Act::ClickSingle, 12},
-                             {Act::ClickTournament, 6},
-                             {Act::Type, 10},
-                             {Act::Paste, 8},
-                             {Act::EditKey, 8},
-                             {Act::Ime, 3},
-                             {Act::PressChild, 10},
-                             {Act::PressClient, 8},
-                             {Act::Key, 8},
-                             {Act::Wait, 5},
-                             {Act::DoubleClick, 1},
-                             {Act::PressOutside, 1},
-                             {Act::Hold, 1},
-                             {Act::LookAway, 1},
-                             {Act::Close, 0.3}});
-            case Window::Setup:
-                return Pick({{Act::ClickStart, 15},
-                             {Act::ClickBonus, 8},
-                             {Act::ClickCheck, 5},
-                             {Act::ClickMode, 4},
-                             {Act::PressChild, 10},
-                             {Act::PressClient, 6},
-                             {Act::Key, 8},
-                             {Act::Wait, 4},
-                             {Act::DoubleClick, 1},
-                             {Act::PressOutside, 1},
-                             {Act::Hold, 1},
-                             {Act::LookAway, 1},
-                             {Act::Close, 0.3}});
-            case Window::Tournament:
-                return Pick({{Act::ClickTour, 30},
-                             {Act::PressChild, 8},
-                             {Act::PressClient, 6},
-                             {Act::Key, 6},
-                             {Act::Wait, 4},
-                             {Act::DoubleClick, 1},
-                             {Act::PressOutside, 1},
-                             {Act::Hold, 1},
-                             {Act::LookAway, 2},
-                             {Act::Close, 0.3}});
-            case Window::Match: {
-                auto& m = m_driver->Match();
-                const double skip = m.Command1.Visible() ? 1.0 : 0.0;
-                if (!m.State().ResultShowing() && !m.State().ComputerTurn()) {
-                    return Pick({{Act::AimPress, 30},
-                                 {Act::PressClient, 15},
-                                 {Act::PressChild, 6},
-                                 {Act::ClickSkip, 8 * skip},
-                                 {Act::Key, 4},
-                                 {Act::Wait, 8},
-                                 {Act::DoubleClick, 2},
-                                 {Act::PressOutside, 1},
-                                 {Act::Hold, 1},
-                                 {Act::LookAway, 1},
-                                 {Act::Close, 0.02}});
-                }
-                return Pick({{Act::Wait, 40},
-                             {Act::AimPress, 4},
-                             {Act::PressClient, 4},
-                             {Act::PressChild, 2},
-                             {Act::ClickSkip, 2 * skip},
-                             {Act::Key, 2},
-                             {Act::DoubleClick, 1},
-                             {Act::Hold, 1},
-                             {Act::PressOutside, 0.5},
-                             {Act::LookAway, 1},
-                             {Act::Close, 0.02}});
-            }
-            case Window::None:
-                break;
-        }
-        return Act::Wait;
-    }
-
-    void Tally(Act act) {
-        switch (act) {
-            case Act::Wait:
-                ++m_summary.waits;
-                break;
-            case Act::Key:
-                ++m_summary.keys;
-                break;
-            case Act::LookAway:
-                ++m_summary.lookAways;
-                break;
-            case Act::Type:
-            case Act::Paste:
-            case Act::EditKey:
-            case Act::Ime:
-            case Act::Close:
-                break;  // counted where they are made
-            default:
-                ++m_summary.presses;
-                break;
-        }
-    }
-
     void Step() {
         std::int32_t count = 0;
         const Window w = m_driver->Shown(count);
@@ -256,8 +103,8 @@ private:
         }
         QWidget* top = m_driver->FormOf(w)->widget();
         if (w == Window::Match) ++m_summary.matchEvents;
-        const Act act = Choose(w);
-        Tally(act);
+        const Act act = Choose(w, *m_driver, m_rng);
+        Tally(act, m_summary);
         switch (act) {
             case Act::Wait:
                 m_input.Wait();
