@@ -16,6 +16,7 @@
 
 #include "support/game_driver.h"
 #include "support/input.h"
+#include "support/quiet.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(WindowShots, EveryWindowWithTheWidestName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    support::QuietOffscreen();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
