@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "game_driver.h"
+#include "support/game_driver.h"
+#include "support/input.h"
+#include "support/quiet.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void Save(const platform::Form& form, const char* name) {
 
 // The widest name the box takes, in wide Cyrillic letters, through every window.
 TEST(WindowShots, EveryWindowWithTheWidestName) {
-    gametest::GameRun run;
+    support::GameDriver run;
     auto& g = *run.game;
     Save(g.Notice(), "notice.png");
     run.Launch();
@@ -45,12 +47,12 @@ TEST(WindowShots, EveryWindowWithTheWidestName) {
     Save(g.Setup(), "setup.png");
     run.StartMatchFromSetup();
     ASSERT_TRUE(run.WaitForPlayersTurn());
-    gametest::PressAt(g.Match(), 116, 100);
+    support::PressAt(g.Match(), 116, 100);
     Save(g.Match(), "match.png");
     run.SkipMatch();
-    gametest::Click(g.Menu().Command1);
+    support::Click(g.Menu().Command1);
     Save(g.Tournament(), "tournament.png");
-    gametest::Click(g.Tournament().Command1);
+    support::Click(g.Tournament().Command1);
     run.SkipMatch();
     ASSERT_TRUE(g.Tournament().Visible());
     Save(g.Tournament(), "tournament-results.png");
@@ -61,6 +63,7 @@ TEST(WindowShots, EveryWindowWithTheWidestName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    support::QuietOffscreen();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

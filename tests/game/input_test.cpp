@@ -11,14 +11,15 @@
 
 #include <string>
 
-#include "game_driver.h"
+#include "support/game_driver.h"
+#include "support/input.h"
 
 namespace {
 
-using gametest::Click;
-using gametest::GameRun;
-using gametest::PressAt;
 using state::Module1;
+using support::Click;
+using support::GameDriver;
+using support::PressAt;
 
 // A key the X server queued behind a click: it was typed while the clicked button, which
 // takes the focus with the press, was still on screen, so it is addressed to that button.
@@ -41,7 +42,7 @@ void SecondHalfOfDoubleClick(const platform::Form& form, QPoint at) {
 TEST(QueuedInput, AKeyBehindBeginTourLeavesTheTourCycleWhole) {
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
-        GameRun run;
+        GameDriver run;
         run.Launch();
         Click(run.game->Menu().Command1);
         auto& t = run.game->Tournament();
@@ -76,7 +77,7 @@ TEST(QueuedInput, ADoubleClickThatOpensTheMatchDoesNotKickInIt) {
     const Row rows[] = {{"start", Opener::Start}, {"Begin tour", Opener::BeginTour}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        GameRun run;
+        GameDriver run;
         run.Launch();
         if (row.opener == Opener::Start) {
             run.StartSingleMatchSetup();
@@ -125,7 +126,7 @@ TEST(KeyboardPresses, EnterOnAFocusedButtonPressesIt) {
                 {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.name);
-        GameRun run;
+        GameDriver run;
         auto& g = *run.game;
         // The notice opens with its button focused, so Enter starts the game.
         ASSERT_EQ(Focus(), g.Notice().Command1.widget());

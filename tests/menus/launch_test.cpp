@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "road.h"
+#include "support/menu_road.h"
 
 namespace {
 
-using menus_test::CloseByCloseBox;
-using menus_test::Road;
+using support::CloseBox;
+using support::Road;
 
 TEST(Launch, NoticeButtonOpensTheMenuAndTakesTheNoticeAway) {
     Road road;
@@ -38,7 +38,7 @@ TEST(Launch, NoticeButtonOpensTheMenuAndTakesTheNoticeAway) {
 TEST(Launch, ClosingTheNoticeAloneEndsTheProgramWithoutTheMenu) {
     Road road;
     platform::Runtime::Dispatch([&] { road.notice.Show(); });
-    CloseByCloseBox(road.notice);
+    CloseBox(road.notice);
     EXPECT_TRUE(road.rt.Ended());
     EXPECT_FALSE(road.menu.Loaded());
     EXPECT_FALSE(road.menu.Visible());
