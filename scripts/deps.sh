@@ -11,7 +11,8 @@ kickmoor_packages() {
       build) echo g++ cmake make qt6-base-dev libgl-dev ;;
       run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
       test) echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick \
-                 desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev ;;
+                 desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev \
+                 libxcb-xtest0-dev ;;
     esac
   done
 }
