@@ -326,14 +326,16 @@ constexpr std::int32_t kBallCentre = 3;
 
 // Top-left corners of every ring drawn in `colour`: the twelve edge pixels of a 5 x 5
 // square without its corners are exactly that colour and its 3 x 3 middle is not all of
-// it (a solid patch is no ball).
+// it (a solid patch is no ball). A turn's ball may stand with its bottom row below the
+// window's last one; such a ring counts by the nine pixels that show.
 std::vector<Point> FindRings(const Image& image, std::uint32_t colour) {
     std::vector<Point> found;
-    for (std::int32_t y = 0; y + kBallSize <= image.height; ++y) {
+    for (std::int32_t y = 0; y + kBallSize <= image.height + 1; ++y) {
+        const std::int32_t rows = std::min(kBallSize, image.height - y);
         for (std::int32_t x = 0; x + kBallSize <= image.width; ++x) {
             bool ring = true;
             std::int32_t middle = 0;
-            for (std::int32_t j = 0; j < kBallSize && ring; ++j) {
+            for (std::int32_t j = 0; j < rows && ring; ++j) {
                 for (std::int32_t i = 0; i < kBallSize; ++i) {
                     const bool edgeRow = j == 0 || j == kBallSize - 1;
                     const bool edgeColumn = i == 0 || i == kBallSize - 1;
@@ -801,8 +803,10 @@ private:
             const auto image =
                 m_display.Read(m_game.window, m_game.geometry.width, m_game.geometry.height);
             if (image && PlayersBall(*image)) return;
+            if (image) m_lastSeen = *image;
             SleepMs(20);
         }
+        if (m_options.dumpDir) WritePpm(*m_options.dumpDir + "/game-no-turn.ppm", m_lastSeen);
         Fail(ExitCode::TimedOut, "the player's turn did not come within 20 s");
     }
 
@@ -919,6 +923,7 @@ private:
     std::uint8_t m_keycode = 0;
     std::uint8_t m_returnKey = 0;
     bool m_bareFlip = false;
+    Image m_lastSeen;
     std::int32_t m_matches = 0;
 
 public:
