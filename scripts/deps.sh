@@ -12,7 +12,7 @@ kickmoor_packages() {
       run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
       test) echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick \
                  desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev \
-                 python3 clang-format ;;
+                 python3 clang-format libxcb-xtest0-dev ;;
     esac
   done
 }
