@@ -324,8 +324,32 @@ Drawn::~Drawn() {
     drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
 }
 
+namespace {
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+}  // namespace
+
+// Only the pixels the element leaves and the pixels it takes are painted again: a kick
+// then repaints the ball, its line and whatever lies beneath them, not every caption.
 void Drawn::Changed() {
-    m_owner.widget()->update();
+    QWidget* window = m_owner.widget();
+    window->update(ToQRect(m_painted));
+    Placed();
+    window->update(ToQRect(m_painted));
+}
+
+void Drawn::Placed() {
+    m_painted = m_visible ? Extent() : Rect{};
+}
+
+Rect Drawn::Extent() const {
+    return m_owner.ClientRect();
+}
+
+Rect Line::Extent() const {
+    const std::int32_t left = std::min(m_x1, m_x2), top = std::min(m_y1, m_y2);
+    return Rect{left, top, std::abs(m_x2 - m_x1) + 1, std::abs(m_y2 - m_y1) + 1};
 }
 
 void Drawn::SetVisible(bool visible) {
@@ -346,7 +370,9 @@ Rgb Drawn::BorderColor() const {
 }
 
 Shape::Shape(Form& owner, ShapeKind kind, Rect bounds)
-    : Drawn(owner), m_kind(kind), m_bounds(bounds) {}
+    : Drawn(owner), m_kind(kind), m_bounds(bounds) {
+    Placed();
+}
 
 void Shape::SetLeft(std::int32_t left) {
     m_bounds.left = left;
@@ -359,7 +385,9 @@ void Shape::SetTop(std::int32_t top) {
 }
 
 Line::Line(Form& owner, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
-    : Drawn(owner), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2) {}
+    : Drawn(owner), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2) {
+    Placed();
+}
 
 void Line::SetPoints(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     m_x1 = x1;
