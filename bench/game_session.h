@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "app/game.h"
 #include "match/form1.h"
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -84,8 +84,8 @@ public:
 
     bool PlayersTurn() {
         auto& m = Match();
-        return m.Visible() && !m.ResultShowing && !m.ComputerTurn &&
-               state::Module1.SideTeam[static_cast<std::size_t>(m.Side)] == 1;
+        return m.Visible() && !m.State().ResultShowing() && !m.State().ComputerTurn() &&
+               state::Module1.SideTeam[static_cast<std::size_t>(m.State().Side())] == 1;
     }
 
     // Lets the virtual clock run, in steps of a player's reaction time, until it is the
@@ -105,7 +105,7 @@ public:
 
     // Adds the turns closed since the last look to `turns`.
     void Count() {
-        const std::int32_t now = Match().ShotNumber;
+        const std::int32_t now = Match().State().ShotNumber();
         if (now > m_lastShotNumber) turns += now - m_lastShotNumber;
         m_lastShotNumber = now;
     }
@@ -122,7 +122,7 @@ public:
         Click(setup.Command1);
         Paint();
         if (!Match().Visible()) Fail("the match window did not open");
-        m_lastShotNumber = Match().ShotNumber;
+        m_lastShotNumber = Match().State().ShotNumber();
     }
 
     // A kick at the goal, as a press on the pitch.

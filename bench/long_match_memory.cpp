@@ -48,20 +48,20 @@ void PlayersTurn(bench::Session& session, bool goal) {
         // From anywhere in the lower pitch the rise to y 23 is over 70 pixels, so the kick
         // draws four values: both sideways additions, the end x, the end y. With these
         // it ends exactly at its aim (104, 23), in the left gap beside the keeper.
-        const std::int32_t before = m.Goals[2];
+        const std::int32_t before = m.State().GoalsOf(1);
         session.rt.ScriptRandom({0.0f, 0.0f, 0.99f, 0.0f});
         bench::PressAt(m, 104, 23);
-        if (session.rt.RandomLeft() != 0 || m.Goals[2] != before + 1) {
+        if (session.rt.RandomLeft() != 0 || m.State().GoalsOf(1) != before + 1) {
             bench::Fail("the player's kick at the goal did not go in as scripted");
         }
         session.rt.UseGenerator();
     } else {
         // A short free kick brings the Skip button out; Skip closes the turn.
         bench::PressAt(m, 116, m.Shape2.Top() + 3 - 12);
-        if (!m.Command1.Visible() || m.ResultShowing)
+        if (!m.Command1.Visible() || m.State().ResultShowing())
             bench::Fail("the short kick did not stay short");
         bench::Click(m.Command1);
-        if (!m.ResultShowing) bench::Fail("Skip did not close the turn");
+        if (!m.State().ResultShowing()) bench::Fail("Skip did not close the turn");
     }
     session.Paint();
 }
@@ -103,15 +103,15 @@ int main(int argc, char** argv) {
     double seconds = 0.0;
     std::int64_t turnsPlayed = 0;
     while (session.WaitForPlayersTurn()) {
-        if (rssWarm < 0 && m.ShotNumber > 1000) rssWarm = StatusKiB("VmRSS");
-        const bool last = m.ShotNumber > turns;
+        if (rssWarm < 0 && m.State().ShotNumber() > 1000) rssWarm = StatusKiB("VmRSS");
+        const bool last = m.State().ShotNumber() > turns;
         if (last && rssLast < 0) {
             rssLast = StatusKiB("VmRSS");
             seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             turnsPlayed = session.turns;
         }
-        const bool computerAhead = m.Goals[1] > m.Goals[2];
+        const bool computerAhead = m.State().GoalsOf(0) > m.State().GoalsOf(1);
         // Level until the count has passed; then the goals part and the match ends.
         PlayersTurn(session, computerAhead != last);
     }

@@ -1,12 +1,15 @@
 #include "platform/controls.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QValidator>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/form.h"
@@ -80,6 +83,48 @@ private:
     bool m_pressed = false;
 };
 
+// Enter presses a focused button as Space does, on every window, as desktop users
+// expect. The toolkit gives Enter only to default buttons, which also draw a heavier
+// frame; the game's buttons are not default buttons.
+class ButtonWidget : public QPushButton {
+public:
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            // Held down, Enter presses once, as Space does.
+            if (!event->isAutoRepeat()) click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+// What a one-line box never takes: control characters (tab, line breaks and the rest)
+// and the characters that change the direction or the lines of the text they stand in.
+// A name is joined into lines of the game's own; it must not reverse, reorder or break
+// them.
+bool Unwanted(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+// Drops the unwanted characters from an edit, keeping the cursor after what it
+// inserted.
+void DropUnwanted(QString& input, int& pos) {
+    for (qsizetype i = 0; i < input.size();) {
+        if (Unwanted(input.at(i).unicode())) {
+            input.remove(i, 1);
+            if (i < pos) --pos;
+        } else {
+            ++i;
+        }
+    }
+}
+
 // Limits the text to a number of code points. Whatever an edit would add beyond the
 // limit is cut from the end of what was inserted, just before the cursor, so a paste
 // keeps its first characters and a typed character past the limit is dropped.
@@ -88,6 +133,7 @@ public:
     CharLimit(std::int32_t limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
 
     State validate(QString& input, int& pos) const override {
+        DropUnwanted(input, pos);
         std::int32_t count = 0;
         for (qsizetype i = 0; i < input.size(); ++i) {
             if (!input.at(i).isLowSurrogate() || i == 0 || !input.at(i - 1).isHighSurrogate()) {
@@ -111,6 +157,71 @@ private:
     std::int32_t m_limit;
 };
 
+// The smallest pixel size a caption is drawn at to make it fit; below it type is
+// unreadable, and a caption that does not fit even so is drawn at this size.
+constexpr int kSmallestPixels = 6;
+
+// The width and height a caption has inside its control, as the toolkit lays it out.
+QRectF CaptionRoom(const QWidget* widget, const QFont& font) {
+    const QStyle* style = widget->style();
+    QRectF room(widget->rect());
+    if (qobject_cast<const QCheckBox*>(widget)) {
+        room.setWidth(room.width() -
+                      style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) -
+                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget));
+    } else if (qobject_cast<const QPushButton*>(widget)) {
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+        room.adjust(frame, 0, -frame, 0);
+    } else if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        room = label->contentsRect();
+        const int margin = label->margin();
+        room.adjust(margin, margin, -margin, -margin);
+        // A framed label indents its text by half an x, as the toolkit does.
+        if (label->frameWidth() > 0 && label->indent() < 0) {
+            room.adjust(QFontMetricsF(font).horizontalAdvance(QLatin1Char('x')) / 2, 0, 0, 0);
+        }
+        // A control may reach past the edge of its window, where nothing of it shows: a
+        // centred caption has only as much room on either side as the nearer edge leaves.
+        if (const QWidget* parent = label->parentWidget()) {
+            const QRectF shown =
+                QRectF(parent->rect()).translated(-QPointF(label->pos())).intersected(room);
+            if (label->alignment() & Qt::AlignHCenter) {
+                const qreal half =
+                    std::min(room.center().x() - shown.left(), shown.right() - room.center().x());
+                room.setLeft(room.center().x() - half);
+                room.setWidth(2 * half);
+            } else {
+                room.setRight(shown.right());
+            }
+        }
+    }
+    return room;
+}
+
+QString CaptionText(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+    return {};
+}
+
+// A caption fits when none of its lines is wider than the room, so that nothing wraps,
+// and when all of its lines are as tall as the room. A one-line caption may be clipped
+// at the foot, as the layouts draw some on purpose (the stars under a team's name).
+bool CaptionFits(const QWidget* widget, const QString& caption, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const QRectF room = CaptionRoom(widget, font);
+    const QStringList lines = caption.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > room.width()) return false;
+    }
+    if (qobject_cast<const QLabel*>(widget)) {
+        return lines.size() == 1 || metrics.lineSpacing() * lines.size() <= room.height();
+    }
+    return metrics.height() <= room.height();
+}
+
 }  // namespace
 
 struct Label::Events {
@@ -120,7 +231,7 @@ struct Label::Events {
 Control::Control(Form& owner, QWidget* widget, Rect bounds) : m_widget(widget) {
     (void)owner;
     m_widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-    m_widget->setFont(detail::MakeFont(Font{}));
+    m_widget->setFont(detail::MakeFont(m_font));
     m_widget->show();
 }
 
@@ -148,10 +259,34 @@ Rect Control::Bounds() const {
 }
 
 void Control::SetFont(const Font& font) {
-    m_widget->setFont(detail::MakeFont(font));
+    m_font = font;
+    m_fontStale = true;
+    m_fitting.fill({});
+    FitCaption(m_shown);
 }
 Font Control::GetFont() const {
-    return detail::FontOf(m_widget->font());
+    return m_font;
+}
+
+void Control::FitCaption(const std::string& caption) {
+    m_shown = caption;
+    if (!m_fontStale && std::find(m_fitting.begin(), m_fitting.end(), caption) != m_fitting.end()) {
+        return;
+    }
+    const QString text = CaptionText(m_widget);
+    // The common case: the game's own font, which fits.
+    if (m_fontStale || !CaptionFits(m_widget, text, m_widget->font())) {
+        QFont font = detail::MakeFont(m_font);
+        const int pixels = font.pixelSize();
+        while (font.pixelSize() > kSmallestPixels && !CaptionFits(m_widget, text, font)) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        if (!(m_widget->font() == font)) m_widget->setFont(font);
+        m_fontStale = font.pixelSize() != pixels;
+        if (m_fontStale) return;
+    }
+    m_fitting[m_nextFitting] = caption;
+    m_nextFitting = (m_nextFitting + 1) % m_fitting.size();
 }
 
 void Control::SetForeColor(Rgb color) {
@@ -186,6 +321,7 @@ Label::~Label() = default;
 void Label::SetCaption(std::string caption) {
     m_caption = std::move(caption);
     static_cast<QLabel*>(m_widget)->setText(ScreenText(m_caption));
+    FitCaption(m_caption);
 }
 
 void Label::SetBackColor(Rgb color) {
@@ -202,9 +338,9 @@ bool Label::Transparent() const {
 }
 
 void Label::SetUnderline(bool underline) {
-    QFont font = m_widget->font();
-    font.setUnderline(underline);
-    m_widget->setFont(font);
+    Font font = GetFont();
+    font.underline = underline;
+    SetFont(font);
 }
 
 void Label::OnMouseDown(std::function<void(const MouseDown&)> handler) {
@@ -216,7 +352,7 @@ void Label::OnClick(std::function<void()> handler) {
 }
 
 Button::Button(Form& owner, Rect bounds, std::string caption)
-    : Control(owner, new QPushButton(owner.widget()), bounds) {
+    : Control(owner, new ButtonWidget(owner.widget()), bounds) {
     auto* button = static_cast<QPushButton*>(m_widget);
     button->setAutoDefault(false);
     // The button clicks with the left button only and lets the toolkit hand every other
@@ -235,6 +371,7 @@ Button::Button(Form& owner, Rect bounds, std::string caption)
 void Button::SetCaption(std::string caption) {
     m_caption = std::move(caption);
     static_cast<QPushButton*>(m_widget)->setText(PlainMnemonic(m_caption));
+    FitCaption(m_caption);
 }
 
 void Button::OnClick(std::function<void()> handler) {
@@ -249,6 +386,7 @@ CheckBox::CheckBox(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QCheckBox(owner.widget()), bounds) {
     auto* box = static_cast<QCheckBox*>(m_widget);
     box->setText(PlainMnemonic(caption));
+    FitCaption(caption);
     // Every change of the value, whoever made it, runs the click handler.
     QObject::connect(box, &QCheckBox::toggled, box, [this](bool) {
         Runtime::Dispatch([this] {
@@ -307,9 +445,12 @@ NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
     // Selectable text sets its own focus policy, so the tab stop comes after it.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFocusPolicy(Qt::StrongFocus);
+    FitCaption(text);
 }
 
-std::string NoteBox::Text() const { return FromQt(static_cast<QLabel*>(m_widget)->text()); }
+std::string NoteBox::Text() const {
+    return FromQt(static_cast<QLabel*>(m_widget)->text());
+}
 
 void SetTabOrder(const std::vector<Control*>& controls) {
     for (std::size_t i = 1; i < controls.size(); ++i) {

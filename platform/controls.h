@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +32,9 @@ public:
     std::int32_t Left() const;
     std::int32_t Top() const;
     Rect Bounds() const;
+    // The font as the game sets it. Where the face that really resolves is wider than
+    // the one the layouts were made with, the caption is drawn smaller, in this control
+    // only, until it fits; a caption that fits is drawn in this font exactly.
     void SetFont(const Font& font);
     Font GetFont() const;
     void SetForeColor(Rgb color);
@@ -42,10 +47,22 @@ public:
 
 protected:
     Control(Form& owner, QWidget* widget, Rect bounds);
+    // Draws the caption now shown, as the game gave it, in the control's font, or smaller
+    // where that would not fit.
+    void FitCaption(const std::string& caption);
     QWidget* m_widget;
 
 private:
     bool m_visible = true;
+    Font m_font;
+    // Whether the widget's font may differ from m_font: drawn smaller to fit, or m_font
+    // changed since it was last applied.
+    bool m_fontStale = false;
+    // The last captions found to fit in m_font: measuring text is the dearest part of a
+    // caption change, and the score line, banners and names come round again and again.
+    std::array<std::string, 8> m_fitting;
+    std::size_t m_nextFitting = 0;
+    std::string m_shown;
 };
 
 // A caption. Transparent unless given a background colour; its caption keeps the line
@@ -102,7 +119,9 @@ private:
 };
 
 // A one-line text box whose length is limited in characters: a character outside the
-// basic plane counts as one and is never cut in two, typed or pasted.
+// basic plane counts as one and is never cut in two, typed or pasted. Control
+// characters and the characters that change the direction or the lines of text are
+// dropped from what is typed or pasted.
 class TextBox : public Control {
 public:
     TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength);

@@ -69,6 +69,11 @@ MouseDown ToMouseDown(const QMouseEvent& event) {
 
 FormWidget::FormWidget(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_form(form) {}
 
+void FormWidget::showEvent(QShowEvent* event) {
+    pressedSinceShown = false;
+    QWidget::showEvent(event);
+}
+
 void FormWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     FormPainter::Paint(m_form, painter, palette().color(QPalette::WindowText));
@@ -96,6 +101,25 @@ namespace {
 void Bring(QWidget* window) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     window->activateWindow();
+}
+
+// Centres a window on its first showing, and moves it back inside the screen's
+// available area whenever it is shown, since a window off screen cannot be played. A
+// window larger than the area keeps its title bar's left end on screen, so that it can
+// still be moved.
+void KeepOnScreen(QWidget* window, bool centre) {
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // A window's position is its frame's; before the first showing the window manager
+    // has not framed it yet, and the frame is the client area.
+    const QRect frame = window->frameGeometry();
+    QPoint topLeft = frame.topLeft();
+    if (centre) topLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
+    if (topLeft != frame.topLeft()) window->move(topLeft);
 }
 
 void FillPixel(QPainter& painter, int x, int y, const QColor& color) {
@@ -232,17 +256,18 @@ void Form::Show() {
         if (Runtime::Ended()) return;
     }
     auto* w = m_impl->widget;
+    // A window the player minimised stays minimised through hide and show, which
+    // would leave nothing on screen.
+    if (w->windowState() & Qt::WindowMinimized) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
     if (w->isVisible()) {
+        KeepOnScreen(w, false);
         Bring(w);
         return;
     }
-    if (!m_impl->placed) {
-        m_impl->placed = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-        }
-    }
+    KeepOnScreen(w, !m_impl->placed);
+    m_impl->placed = true;
     w->show();
     Bring(w);
     std::weak_ptr<bool> alive = m_impl->alive;

@@ -22,7 +22,12 @@ public:
     std::function<void(const MouseDown&)> mouseDown;
     std::function<void()> closeBox;
 
+    // Whether any press has reached this window since it was last shown: the second
+    // half of a double click whose first half opened this window has not.
+    bool pressedSinceShown = false;
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -32,5 +37,10 @@ private:
 };
 
 MouseDown ToMouseDown(const QMouseEvent& event);
+
+// Keeps input from the game's windows that cannot take it: whatever reaches a window
+// that is hidden (queued input included), and a double click's second press on a
+// window its first press did not reach. Installed once on the application.
+void InstallInputGuard();
 
 }  // namespace platform::detail

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/numbers.h"
 
@@ -276,6 +277,7 @@ void ConfigureToolkit() {
     QApplication::setDesktopFileName(QStringLiteral("io.github.kickmoor.Kickmoor"));
     // The game decides when it ends; tool windows would fool the toolkit's own rule.
     QApplication::setQuitOnLastWindowClosed(false);
+    detail::InstallInputGuard();
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ kickmoor_packages() {
       run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
       test) echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick \
                  desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev \
-                 openbox lintian man-db dbus-daemon dbus-bin dbus-x11 util-linux procps ;;
+                 python3 clang-format openbox lintian man-db dbus-daemon dbus-bin dbus-x11 \
+                 util-linux procps ;;
     esac
   done
 }

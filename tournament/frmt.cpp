@@ -48,12 +48,14 @@ frmT::frmT(std::function<void()> showMatch)
 }
 
 std::int32_t frmT::SimulateGoals() {
-    return tournament::SimulateGoals();
+    platform::Random::Reseed(platform::Clock::Seconds());
+    return tournament::SimulateGoals([] { return platform::Random::Next(); });
 }
 
 void frmT::DrawStandings() {
-    RankTeams();
-    const auto& standings = state::Module1.Standings;
+    auto& standings = state::Module1.Standings;
+    const TeamValues places = RankTeams(Totals(standings));
+    for (std::int32_t t = 1; t <= 6; ++t) standings[0][t] = places[t];
     platform::Surface& canvas = Canvas();
     canvas.Cls();
     for (std::int32_t r = 1; r <= 6; ++r) {
@@ -124,11 +126,12 @@ void frmT::Form_Activate() {
 }
 
 void frmT::FinishTour() {
-    const auto& schedule = state::Module1.Schedule;
+    auto& module = state::Module1;
     Label1.SetCaption("Tour #" + platform::Str(m_tour));
     for (std::int32_t m = 0; m < 3; ++m) {
-        AwardPoints(schedule[m_tour][2 * m], schedule[m_tour][2 * m + 1], m_result[2 * m],
-                    m_result[2 * m + 1]);
+        module.Standings =
+            AwardPoints(module.Standings, module.Schedule[m_tour][2 * m],
+                        module.Schedule[m_tour][2 * m + 1], m_result[2 * m], m_result[2 * m + 1]);
     }
     DrawStandings();
     BuildTourList(m_tour, Scores::With);

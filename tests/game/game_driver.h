@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "app/game.h"
 #include "match/form1.h"
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -69,8 +69,8 @@ public:
 
     bool PlayersTurn() {
         auto& m = game->Match();
-        return m.Visible() && !m.ResultShowing && !m.ComputerTurn &&
-               state::Module1.SideTeam[m.Side] == 1;
+        return m.Visible() && !m.State().ResultShowing() && !m.State().ComputerTurn() &&
+               state::Module1.SideTeam[m.State().Side()] == 1;
     }
 
     // Waits, in steps of the virtual clock, until it is the player's turn or the match
@@ -117,7 +117,7 @@ public:
     void SkipMatch() {
         auto& m = game->Match();
         while (WaitForPlayersTurn()) {
-            if (!m.ShotTaken) PressAt(m, 116, BallY() - 12);
+            if (!m.State().ShotTaken()) PressAt(m, 116, BallY() - 12);
             if (PlayersTurn()) Click(m.Command1);
         }
     }

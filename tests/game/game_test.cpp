@@ -65,7 +65,7 @@ TEST(SingleMatches, TwoInARowCarryTheSetupChoices) {
     ASSERT_TRUE(match.Visible());
     EXPECT_EQ(Module1.SideTeam[0], 2);
     EXPECT_EQ(Module1.SideBonus[1], 4);
-    EXPECT_TRUE(match.ComputerTurn);  // the computer shoots first, at once
+    EXPECT_TRUE(match.State().ComputerTurn());  // the computer shoots first, at once
     run.PlayMatch([](int) { return 0; });
     ASSERT_EQ(run.rt.Messages().size(), 1u);
     const auto& first = run.rt.Messages()[0].prompt;
@@ -288,7 +288,7 @@ TEST(Closing, AnyWindowEndsTheProgramInEveryState) {
              r.StartSingleMatchSetup();
              r.StartMatchFromSetup();
              gametest::PressAt(r.game->Match(), 110, 23);
-             EXPECT_TRUE(r.game->Match().ResultShowing);
+             EXPECT_TRUE(r.game->Match().State().ResultShowing());
              return r.game->Match();
          }},
         {"match, computer's turn",
@@ -298,7 +298,7 @@ TEST(Closing, AnyWindowEndsTheProgramInEveryState) {
              r.StartMatchFromSetup();
              gametest::PressAt(r.game->Match(), 110, 23);
              r.rt.Advance(1500);
-             EXPECT_TRUE(r.game->Match().ComputerTurn);
+             EXPECT_TRUE(r.game->Match().State().ComputerTurn());
              return r.game->Match();
          }},
         {"tournament, ready for tour 1",

@@ -89,8 +89,8 @@ TEST(Launch, NoticeShowsItsTextWholeWithoutWrappingOrClipping) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     // Every line fits the box's width on its own, and all of them its height.
     const QFontMetrics metrics(box->font());
-    const QRect room = box->contentsRect().adjusted(box->margin(), box->margin(), -box->margin(),
-                                                    -box->margin());
+    const QRect room =
+        box->contentsRect().adjusted(box->margin(), box->margin(), -box->margin(), -box->margin());
     const QStringList lines = box->text().split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         SCOPED_TRACE(line.toStdString());

@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,53 @@ TEST(SetupWindow, MatchLineShowsTheNameExactlyAsTyped) {
         auto* shown = static_cast<QLabel*>(road.setup.Label1.widget());
         EXPECT_EQ(shown->text().toStdString(), row.line);
         EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    }
+}
+
+// A name cannot turn the line it is joined into around, nor break it: the box drops
+// direction and control characters, typed or pasted, and keeps every other letter.
+TEST(SetupWindow, NameCannotChangeTheDirectionOrLinesOfTheMatchLine) {
+    enum class Entry { Typed, Pasted };
+    struct Row {
+        const char* name;
+        Entry entry;
+        std::string entered;
+        std::string kept;
+    };
+    const Row rows[] = {
+        {"right-to-left override typed", Entry::Typed, "abc\u202E", "abc"},
+        {"override in the middle", Entry::Typed, "a\u202Ebc", "abc"},
+        {"isolates and embeddings typed", Entry::Typed, "\u2067a\u202Ab\u2069", "ab"},
+        {"tab and line breaks pasted", Entry::Pasted, "A\tB\r\nC\nD", "ABCD"},
+        {"other controls pasted", Entry::Pasted,
+         "E\x01"
+         "F\x7F"
+         "\u0085G",
+         "EFG"},
+        {"line separator pasted", Entry::Pasted, "H\u2028I\u2029J", "HIJ"},
+        {"direction marks pasted", Entry::Pasted, "\u202Dxy\u202C\u2066z", "xyz"},
+        {"hebrew kept", Entry::Typed, "\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD"},
+        {"arabic pasted kept", Entry::Pasted, "\u0641\u0631\u064A\u0642",
+         "\u0641\u0631\u064A\u0642"},
+        {"cyrillic pasted kept", Entry::Pasted, "Динамо", "Динамо"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Road road;
+        road.Launch();
+        if (row.entry == Entry::Typed) {
+            road.TypeName(row.entered);
+        } else {
+            road.TypeName("");
+            QApplication::clipboard()->setText(QString::fromStdString(row.entered));
+            static_cast<QLineEdit*>(road.menu.Text1.widget())->paste();
+        }
+        EXPECT_EQ(road.menu.Text1.Text(), row.kept);
+        road.SingleMatch(0.4f);
+        EXPECT_EQ(Module1.TeamName[1], row.kept);
+        EXPECT_EQ(road.setup.Label1.Caption(), row.kept + " VS Enemy-5");
+        EXPECT_EQ(static_cast<QLabel*>(road.setup.Label1.widget())->text().toStdString(),
+                  row.kept + " VS Enemy-5");
     }
 }
 

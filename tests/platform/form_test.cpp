@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,62 @@ TEST(FormClosing, UnloadedWindowLeavesTheOthersRunning) {
     EXPECT_FALSE(rt.Ended());
     EXPECT_FALSE(notice.Visible());
     EXPECT_TRUE(menu.Visible());
+}
+
+// Show means visible: whatever the player or the desktop did to a hidden window, it
+// comes back on screen, inside the screen's available area.
+TEST(FormShowing, ComesBackNormalAndInsideTheScreen) {
+    enum class Fate { Minimised, MovedOffScreen, MovedPartlyOff, Untouched };
+    struct Row {
+        const char* name;
+        Fate fate;
+        bool hideFirst;
+    };
+    const Row rows[] = {
+        {"minimised, then hidden", Fate::Minimised, true},
+        {"minimised while shown", Fate::Minimised, false},
+        {"moved off screen", Fate::MovedOffScreen, true},
+        {"moved partly off", Fate::MovedPartlyOff, true},
+        {"left where it was", Fate::Untouched, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VirtualRuntime rt;
+        std::vector<std::string> log;
+        Probe probe(log);
+        probe.Show();
+        rt.Flush();
+        QWidget* w = probe.widget();
+        const QRect area = w->screen()->availableGeometry();
+        const QPoint centred = w->pos();
+        switch (row.fate) {
+            case Fate::Minimised:
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+                break;
+            case Fate::MovedOffScreen:
+                w->move(area.right() + 500, area.bottom() + 500);
+                break;
+            case Fate::MovedPartlyOff:
+                w->move(area.left() - 30, area.top() + 10);
+                break;
+            case Fate::Untouched:
+                break;
+        }
+        const QPoint before = w->pos();
+        if (row.hideFirst) probe.Hide();
+        probe.Show();
+        rt.Flush();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << "at " << w->x() << ", " << w->y();
+        if (row.fate == Fate::Untouched || row.fate == Fate::Minimised) {
+            EXPECT_EQ(w->pos(), before);
+        }
+        if (row.fate == Fate::MovedPartlyOff) {
+            EXPECT_EQ(w->pos(), QPoint(area.left(), area.top() + 10));
+        }
+        EXPECT_TRUE(area.contains(QRect(centred, w->frameGeometry().size())));
+    }
 }
 
 }  // namespace

@@ -35,11 +35,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/game.h"
 #include "match/form1.h"
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
-#include "app/game.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -249,12 +249,13 @@ std::int32_t StarCount(const std::string& caption) {
 }
 
 std::string Score(const match::Form1& m) {
-    return std::to_string(m.Goals[1]) + ":" + std::to_string(m.Goals[2]) + " (" +
-           std::to_string(m.Shots[1]) + ":" + std::to_string(m.Shots[2]) + ")";
+    return std::to_string(m.State().GoalsOf(0)) + ":" + std::to_string(m.State().GoalsOf(1)) +
+           " (" + std::to_string(m.State().ShotsOf(0)) + ":" +
+           std::to_string(m.State().ShotsOf(1)) + ")";
 }
 
 std::string At(const match::Form1& m) {
-    return " at turn " + std::to_string(m.ShotNumber);
+    return " at turn " + std::to_string(m.State().ShotNumber());
 }
 
 std::string Pos(QPointF p) {
@@ -464,12 +465,12 @@ private:
             // Nothing runs after the end: no timer, no message.
             const std::size_t messages = rt.Messages().size();
             std::int32_t shotNumber = 0;
-            if (m_ep->game->HasMatch()) shotNumber = m_ep->game->Match().ShotNumber;
+            if (m_ep->game->HasMatch()) shotNumber = m_ep->game->Match().State().ShotNumber();
             rt.Advance(m_rng.Int(0, 5000));
             STORM_EXPECT(rt.Messages().size() == messages,
                          "a message box came after the end of the program");
             if (m_ep->game->HasMatch()) {
-                STORM_EXPECT(m_ep->game->Match().ShotNumber == shotNumber,
+                STORM_EXPECT(m_ep->game->Match().State().ShotNumber() == shotNumber,
                              "a turn was played after the end");
             }
         }
@@ -627,8 +628,8 @@ private:
         before.left = m.Shape2.Left();
         before.top = m.Shape2.Top();
         before.stars = Module1.SideBonus;
-        before.shotNumber = m.ShotNumber;
-        before.shotTaken = m.ShotTaken;
+        before.shotNumber = m.State().ShotNumber();
+        before.shotTaken = m.State().ShotTaken();
         return before;
     }
 
@@ -641,7 +642,8 @@ private:
                      std::string("a ") + ButtonName(before.button) +
                          " press on the Skip button kicked the ball" + At(m));
         if (before.button != Qt::LeftButton) {
-            STORM_EXPECT(m.ShotNumber == before.shotNumber && m.ShotTaken == before.shotTaken,
+            STORM_EXPECT(m.State().ShotNumber() == before.shotNumber &&
+                             m.State().ShotTaken() == before.shotTaken,
                          std::string("a ") + ButtonName(before.button) +
                              " press on the Skip button played" + At(m));
         }
@@ -1205,7 +1207,7 @@ private:
             case Window::Match: {
                 auto& m = G().Match();
                 const double skip = m.Command1.Visible() ? 1.0 : 0.0;
-                if (!m.ResultShowing && !m.ComputerTurn) {
+                if (!m.State().ResultShowing() && !m.State().ComputerTurn()) {
                     return Pick({{Act::AimPress, 30},
                                  {Act::PressClient, 15},
                                  {Act::PressChild, 6},
@@ -1346,7 +1348,7 @@ private:
                 break;
             case Act::ClickSkip: {
                 auto& m = G().Match();
-                if (!m.ResultShowing && !m.ComputerTurn) ++m_summary.skips;
+                if (!m.State().ResultShowing() && !m.State().ComputerTurn()) ++m_summary.skips;
                 ClickControl(m.Command1, "Skip");
                 break;
             }
@@ -1364,31 +1366,33 @@ private:
         if (g.HasMatch() && g.Match().Visible()) {
             auto& m = g.Match();
             ++m_summary.matchesFinished;
-            m_summary.turns += m.ShotNumber - 1;
+            m_summary.turns += m.State().ShotNumber() - 1;
             if (M.TournamentMode == 0) ++m_summary.singleMatches;
             if (!M.FiveShotsMode) ++m_summary.toWinMatches;
             STORM_EXPECT(
-                !m.ResultShowing && !m.ComputerTurn && !m.Timer1.Enabled() && !m.Timer2.Enabled() &&
-                    !m.Timer3.Enabled() && !m.Label1.Visible(),
+                !m.State().ResultShowing() && !m.State().ComputerTurn() && !m.Timer1.Enabled() &&
+                    !m.Timer2.Enabled() && !m.Timer3.Enabled() && !m.Label1.Visible(),
                 "the match ends while a banner, a computer turn or a timer is still running");
-            const bool over = M.FiveShotsMode ? m.ShotNumber == 11
-                                              : m.ShotNumber % 2 == 1 && m.ShotNumber > 10 &&
-                                                    m.Goals[1] != m.Goals[2];
-            STORM_EXPECT(over, "the match ended at turn " + std::to_string(m.ShotNumber) + " at " +
-                                   Score(m) +
+            const bool over = M.FiveShotsMode ? m.State().ShotNumber() == 11
+                                              : m.State().ShotNumber() % 2 == 1 &&
+                                                    m.State().ShotNumber() > 10 &&
+                                                    m.State().GoalsOf(0) != m.State().GoalsOf(1);
+            STORM_EXPECT(over, "the match ended at turn " + std::to_string(m.State().ShotNumber()) +
+                                   " at " + Score(m) +
                                    (M.FiveShotsMode ? " in \"5 shoots\"" : " in \"To Win!\""));
             std::string expected = "Game draw";
-            if (m.Goals[1] > m.Goals[2])
+            if (m.State().GoalsOf(0) > m.State().GoalsOf(1))
                 expected = M.TeamName[static_cast<std::size_t>(M.SideTeam[0])] + " win!";
-            if (m.Goals[2] > m.Goals[1])
+            if (m.State().GoalsOf(1) > m.State().GoalsOf(0))
                 expected = M.TeamName[static_cast<std::size_t>(M.SideTeam[1])] + " win!";
             STORM_EXPECT(record.prompt == expected,
                          "the match at " + Score(m) + " ends with \"" + record.prompt + "\"");
-            STORM_EXPECT(M.LastScore[0] == m.Goals[1] && M.LastScore[1] == m.Goals[2],
-                         "the last score is not the match's goals");
+            STORM_EXPECT(
+                M.LastScore[0] == m.State().GoalsOf(0) && M.LastScore[1] == m.State().GoalsOf(1),
+                "the last score is not the match's goals");
             m_track.haveLastMatch = true;
             m_track.lastTeams = M.SideTeam;
-            m_track.lastGoals = {m.Goals[1], m.Goals[2]};
+            m_track.lastGoals = {m.State().GoalsOf(0), m.State().GoalsOf(1)};
             return;
         }
         if (g.HasTournament() && g.Tournament().Visible() && g.Tournament().Tour() == 5 &&
@@ -1553,14 +1557,17 @@ private:
     void CheckMatchCounters() {
         if (!G().HasMatch()) return;
         auto& m = G().Match();
-        STORM_EXPECT(m.ShotNumber >= 1, "the turn number is " + std::to_string(m.ShotNumber));
-        STORM_EXPECT(m.Shots[1] == m.ShotNumber / 2 && m.Shots[2] == (m.ShotNumber - 1) / 2,
-                     "the turns played are " + std::to_string(m.Shots[1]) + ":" +
-                         std::to_string(m.Shots[2]) + At(m));
-        STORM_EXPECT(m.Side == (m.ShotNumber - 1) % 2,
-                     "side " + std::to_string(m.Side) + " plays" + At(m));
-        STORM_EXPECT(m.Goals[1] >= 0 && m.Goals[2] >= 0 && m.Goals[1] <= m.Shots[1] &&
-                         m.Goals[2] <= m.Shots[2],
+        STORM_EXPECT(m.State().ShotNumber() >= 1,
+                     "the turn number is " + std::to_string(m.State().ShotNumber()));
+        STORM_EXPECT(m.State().ShotsOf(0) == m.State().ShotNumber() / 2 &&
+                         m.State().ShotsOf(1) == (m.State().ShotNumber() - 1) / 2,
+                     "the turns played are " + std::to_string(m.State().ShotsOf(0)) + ":" +
+                         std::to_string(m.State().ShotsOf(1)) + At(m));
+        STORM_EXPECT(m.State().Side() == (m.State().ShotNumber() - 1) % 2,
+                     "side " + std::to_string(m.State().Side()) + " plays" + At(m));
+        STORM_EXPECT(m.State().GoalsOf(0) >= 0 && m.State().GoalsOf(1) >= 0 &&
+                         m.State().GoalsOf(0) <= m.State().ShotsOf(0) &&
+                         m.State().GoalsOf(1) <= m.State().ShotsOf(1),
                      "more goals than turns: " + Score(m));
         STORM_EXPECT(m.lbl.Caption() == Score(m),
                      "the score line reads \"" + m.lbl.Caption() + "\" for " + Score(m));
@@ -1573,9 +1580,10 @@ private:
         auto& m = G().Match();
         const auto& M = Module1;
         ++m_track.matchesStarted;
-        STORM_EXPECT(
-            m.ShotNumber == 1 && m.Goals[1] == 0 && m.Goals[2] == 0 && !m.ResultShowing,
-            "a match begins at turn " + std::to_string(m.ShotNumber) + " with " + Score(m));
+        STORM_EXPECT(m.State().ShotNumber() == 1 && m.State().GoalsOf(0) == 0 &&
+                         m.State().GoalsOf(1) == 0 && !m.State().ResultShowing(),
+                     "a match begins at turn " + std::to_string(m.State().ShotNumber()) + " with " +
+                         Score(m));
         const std::int32_t restLeft = m_track.matchesStarted == 1 ? 112 : 111;
         STORM_EXPECT(m.Shape2.Left() == restLeft && m.Shape2.Top() == 240,
                      "a match begins with the ball at " + std::to_string(m.Shape2.Left()) + ", " +
@@ -1597,9 +1605,9 @@ private:
                              std::to_string(M.SideBonus[1]) + " stars for a choice of " +
                              std::to_string(choice));
         }
-        m_track.shotNumber = m.ShotNumber;
-        m_track.goals1 = m.Goals[1];
-        m_track.goals2 = m.Goals[2];
+        m_track.shotNumber = m.State().ShotNumber();
+        m_track.goals1 = m.State().GoalsOf(0);
+        m_track.goals2 = m.State().GoalsOf(1);
         m_track.bonus = M.SideBonus;
         m_track.fiveShots = M.FiveShotsMode;
         m_track.computerSince = -1;
@@ -1611,8 +1619,9 @@ private:
         const auto& M = Module1;
         const std::int64_t now = m_ep->rt.NowMs();
 
-        STORM_EXPECT(m.ShotNumber >= m_track.shotNumber && m.Goals[1] >= m_track.goals1 &&
-                         m.Goals[2] >= m_track.goals2,
+        STORM_EXPECT(m.State().ShotNumber() >= m_track.shotNumber &&
+                         m.State().GoalsOf(0) >= m_track.goals1 &&
+                         m.State().GoalsOf(1) >= m_track.goals2,
                      "the counters of a running match went back" + At(m));
         STORM_EXPECT(M.SideBonus[0] <= m_track.bonus[0] && M.SideBonus[1] <= m_track.bonus[1],
                      "a side's stars grew during a match" + At(m));
@@ -1620,27 +1629,27 @@ private:
                      "a side has fewer than no stars" + At(m));
         STORM_EXPECT(M.FiveShotsMode == m_track.fiveShots, "the game mode changed during a match");
         if (M.FiveShotsMode)
-            STORM_EXPECT(m.ShotNumber <= 11, "a \"5 shoots\" match goes on" + At(m));
-        m_track.shotNumber = m.ShotNumber;
-        m_track.goals1 = m.Goals[1];
-        m_track.goals2 = m.Goals[2];
+            STORM_EXPECT(m.State().ShotNumber() <= 11, "a \"5 shoots\" match goes on" + At(m));
+        m_track.shotNumber = m.State().ShotNumber();
+        m_track.goals1 = m.State().GoalsOf(0);
+        m_track.goals2 = m.State().GoalsOf(1);
         m_track.bonus = M.SideBonus;
 
-        if (m.ResultShowing) {
+        if (m.State().ResultShowing()) {
             // The banner: the side that has just played is still named, with its stars.
-            const auto shooter = static_cast<std::size_t>(1 - m.Side);
+            const auto shooter = static_cast<std::size_t>(1 - m.State().Side());
             STORM_EXPECT(m.Label1.Visible() && m.Timer1.Enabled(),
                          "the banner is not shown or not timed" + At(m));
-            STORM_EXPECT(!m.ComputerTurn && !m.Timer2.Enabled() && !m.Timer3.Enabled(),
+            STORM_EXPECT(!m.State().ComputerTurn() && !m.Timer2.Enabled() && !m.Timer3.Enabled(),
                          "the computer plays while the banner shows" + At(m));
             STORM_EXPECT(
                 m.lbl2.Caption() == M.TeamName[static_cast<std::size_t>(M.SideTeam[shooter])],
                 "the banner names \"" + m.lbl2.Caption() + "\"" + At(m));
             STORM_EXPECT(m.lbl3.Caption() == Stars(M.SideBonus[shooter]),
                          "the banner shows the stars \"" + m.lbl3.Caption() + "\"" + At(m));
-            if (m_track.bannerSince < 0 || m_track.bannerShot != m.ShotNumber) {
+            if (m_track.bannerSince < 0 || m_track.bannerShot != m.State().ShotNumber()) {
                 m_track.bannerSince = now;
-                m_track.bannerShot = m.ShotNumber;
+                m_track.bannerShot = m.State().ShotNumber();
             }
             STORM_EXPECT(now - m_track.bannerSince < kBannerMs,
                          "the banner has shown for " + std::to_string(now - m_track.bannerSince) +
@@ -1651,7 +1660,7 @@ private:
         m_track.bannerSince = -1;
 
         // A turn is open for the side in Side.
-        const auto side = static_cast<std::size_t>(m.Side);
+        const auto side = static_cast<std::size_t>(m.State().Side());
         const bool computer = M.SideTeam[side] > 1;
         STORM_EXPECT(!m.Label1.Visible() && !m.Timer1.Enabled(),
                      "a banner shows while a turn is open" + At(m));
@@ -1660,28 +1669,29 @@ private:
         STORM_EXPECT(M.SideBonus[side] <= kMaxStars && m.lbl3.Caption() == Stars(M.SideBonus[side]),
                      "side " + std::to_string(side) + " has " + std::to_string(M.SideBonus[side]) +
                          " stars and shows \"" + m.lbl3.Caption() + "\"" + At(m));
-        STORM_EXPECT(m.ComputerTurn == computer,
+        STORM_EXPECT(m.State().ComputerTurn() == computer,
                      computer ? "the computer does not play its turn" + At(m)
                               : "the computer plays the player's turn" + At(m));
         const std::int32_t running = (m.Timer2.Enabled() ? 1 : 0) + (m.Timer3.Enabled() ? 1 : 0);
         STORM_EXPECT(running == (computer ? 1 : 0),
                      std::to_string(running) + " computer timers run in an open turn" + At(m));
-        STORM_EXPECT(m.Line2.Visible() == m.ShotTaken,
+        STORM_EXPECT(m.Line2.Visible() == m.State().ShotTaken(),
                      "the shot line does not follow the turn's kicks" + At(m));
-        if (m.ShotNumber > 1) {
+        if (m.State().ShotNumber() > 1) {
             const platform::Rgb rim = side == 0 ? platform::kBlack : platform::kRed;
             STORM_EXPECT(m.Shape2.BorderColor() == rim,
                          "side " + std::to_string(side) + " plays a ball of the wrong rim" + At(m));
         }
-        const bool over = M.FiveShotsMode ? m.ShotNumber > 10
-                                          : m.ShotNumber % 2 == 1 && m.ShotNumber > 10 &&
-                                                m.Goals[1] != m.Goals[2];
+        const bool over = M.FiveShotsMode
+                              ? m.State().ShotNumber() > 10
+                              : m.State().ShotNumber() % 2 == 1 && m.State().ShotNumber() > 10 &&
+                                    m.State().GoalsOf(0) != m.State().GoalsOf(1);
         STORM_EXPECT(!over, "a turn opens after the match is over" + At(m) + ", " + Score(m));
 
-        if (m.ComputerTurn) {
-            if (m_track.computerSince < 0 || m_track.computerShot != m.ShotNumber) {
+        if (m.State().ComputerTurn()) {
+            if (m_track.computerSince < 0 || m_track.computerShot != m.State().ShotNumber()) {
                 m_track.computerSince = now;
-                m_track.computerShot = m.ShotNumber;
+                m_track.computerShot = m.State().ShotNumber();
             }
             STORM_EXPECT(now - m_track.computerSince <= kComputerTurnMs,
                          "the computer's turn has lasted " +
@@ -1694,10 +1704,11 @@ private:
     // Between matches the window waits hidden, reset for the next one.
     void CheckMatchAtRest() {
         auto& m = G().Match();
-        STORM_EXPECT(!m.ResultShowing && !m.ComputerTurn && !m.Timer1.Enabled() &&
-                         !m.Timer2.Enabled() && !m.Timer3.Enabled(),
+        STORM_EXPECT(!m.State().ResultShowing() && !m.State().ComputerTurn() &&
+                         !m.Timer1.Enabled() && !m.Timer2.Enabled() && !m.Timer3.Enabled(),
                      "the hidden match window still plays");
-        STORM_EXPECT(m.ShotNumber == 1 && m.Side == 0 && m.Goals[1] == 0 && m.Goals[2] == 0 &&
+        STORM_EXPECT(m.State().ShotNumber() == 1 && m.State().Side() == 0 &&
+                         m.State().GoalsOf(0) == 0 && m.State().GoalsOf(1) == 0 &&
                          m.lbl.Caption() == "0:0 (0:0)" && !m.Line2.Visible(),
                      "the hidden match window is not reset: " + Score(m));
         STORM_EXPECT(m.Shape2.Left() == 111 && m.Shape2.Top() == 240 &&

@@ -1,0 +1,68 @@
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "platform/form_widget.h"
+
+namespace platform::detail {
+
+namespace {
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The X server addresses a key to the window that had the focus when it was pressed,
+// and the toolkit delivers it even after a handler has hidden that window: a key typed
+// with the click on "Begin tour" would press the hidden window's button a second time.
+class InputGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!target->isWidgetType() || !IsInput(event->type())) return false;
+        QWidget* window = static_cast<QWidget*>(target)->window();
+        if (!window->isVisible()) return true;
+        auto* form = dynamic_cast<FormWidget*>(window);
+        if (!form) return false;
+        if (event->type() == QEvent::MouseButtonPress) form->pressedSinceShown = true;
+        // The toolkit turns a second press soon after the first into a double click,
+        // whichever window the first went to: a double click on "start" must not also
+        // kick in the match window that opened beneath the pointer.
+        return event->type() == QEvent::MouseButtonDblClick && !form->pressedSinceShown;
+    }
+};
+
+}  // namespace
+
+void InstallInputGuard() {
+    static InputGuard* guard = nullptr;
+    if (guard) return;
+    guard = new InputGuard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(guard);
+}
+
+}  // namespace platform::detail
