@@ -154,7 +154,7 @@ std::string StartupFailure(const std::string& fatal) {
     if (!g_trouble.display.empty()) {
         std::string reason = g_trouble.display;
         while (!reason.empty() && reason.back() == ' ') reason.pop_back();
-        if (reason == "could not connect to display") reason += " (no display name was given)";
+        if (reason == "could not connect to display") reason += " (DISPLAY is empty)";
         line += "no display could be reached: " + reason;
         // A Wayland session without Qt's Wayland plugin falls back to X and fails there.
         if (!g_trouble.missingPlugin.empty()) {
