@@ -234,11 +234,11 @@ bool IsSocket(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// The game ends without a trace: it writes no file and leaves no process behind.
-// Without a session bus address, the D-Bus library would start a bus of its own for
-// the accessibility bridge (dbus-launch, which writes under ~/.dbus and outlives the
-// game); without XDG_RUNTIME_DIR, the toolkit would make $TMPDIR/runtime-$USER while it
-// looks for a sandbox there.
+// The game ends without a trace: it leaves no file and no process behind. Without a
+// session bus address, the D-Bus library would start a bus of its own for the
+// accessibility bridge (dbus-launch, which writes under ~/.dbus and outlives the game);
+// without XDG_RUNTIME_DIR, the toolkit would make $TMPDIR/runtime-$USER, and keep it,
+// while it looks for a sandbox there. A folder made here instead goes when Run ends.
 void PrepareSession() {
     std::string runtimeDir = IsSet("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     if (runtimeDir.empty()) {
