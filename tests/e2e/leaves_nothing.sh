@@ -90,12 +90,20 @@ cwd=$(mktemp -d /tmp/cwd.XXXXXX)
 list_files() {
     find /tmp -path "$out" -prune -o -type d -printf '%p %y\n' -o -printf '%p %y %s %T@\n' | sort
 }
-# Every process but this script's own subshells (the listing itself) and the listing's
-# commands. A process the game leaves behind ends up a child of this script, the
-# namespace's first process, so it is not left out by its parent.
+# Every live process but this script's own subshells (the listing itself) and the
+# listing's commands; a process that has ended but is not yet reaped (a zombie, or one
+# shown as [name] while it exits) is not alive. A process the game leaves behind ends
+# up a child of this script, the namespace's first process, so it is not left out by
+# its parent.
 self=$(tr '\0' ' ' </proc/$$/cmdline)
 list_processes() {
-    ps -e -o pid=,args= | awk -v self="$self" '{ line = $0; sub(/^ *[0-9]+ /, ""); if ($0 " " != self && $0 != "ps -e -o pid=,args=" && $1 != "awk" && $1 != "sort") print line }' | sort
+    ps -e -o pid=,stat=,args= | awk -v self="$self" '{
+        pid = $1; stat = $2; line = $0
+        sub(/^ *[0-9]+ +[^ ]+ +/, "", line)
+        if (stat ~ /^Z/ || line ~ /^\[/ || line " " == self) next
+        if (line ~ /^ps -e / || $3 == "awk" || $3 == "sort") next
+        print pid " " line
+    }' | sort
 }
 list_files >"$out/files-before"
 list_processes >"$out/processes-before"
