@@ -12,6 +12,7 @@
 #include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/numbers.h"
+#include "platform/panels.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -218,6 +219,8 @@ Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHei
                             Qt::WindowCloseButtonHint;
     m_impl->widget = new detail::FormWidget(*this, flags);
     auto* w = m_impl->widget;
+    // The launch notice is a passing window: no taskbar or pager lists it.
+    if (kind == FormKind::Notice) detail::KeepOffPanels(*w);
     w->setWindowTitle(detail::ToQt(caption));
     w->setFixedSize(clientWidth, clientHeight);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
