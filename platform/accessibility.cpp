@@ -102,10 +102,17 @@ public:
         return index < 0 ? index : index + 1;
     }
 
+    // A shown control covers the client area beneath it.
     QAccessibleInterface* childAt(int x, int y) const override {
-        if (QAccessibleInterface* control = QAccessibleWidget::childAt(x, y)) return control;
-        if (Named() && Client()->rect().contains(x, y)) return Client();
-        return nullptr;
+        if (!Named()) return QAccessibleWidget::childAt(x, y);
+        for (int i = 1; i < childCount(); ++i) {
+            QAccessibleInterface* control = child(i);
+            if (control && control->isValid() && !control->state().invisible &&
+                control->rect().contains(x, y)) {
+                return control;
+            }
+        }
+        return Client()->rect().contains(x, y) ? Client() : nullptr;
     }
 
 private:
