@@ -3,15 +3,15 @@
 // would send to assistive technology while a match is played, recorded in the virtual
 // clock.
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QWidget>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
 
@@ -241,9 +241,8 @@ TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
     const QPoint onScore = m.widget()->mapToGlobal(QPoint(10, 5));
     EXPECT_EQ(window->childAt(onScore.x(), onScore.y()), Iface(m.lbl.widget()));
     // The other windows have no such element.
-    Walk(Iface(game->Menu().widget()), [](QAccessibleInterface* child) {
-        EXPECT_NE(child->role(), QAccessible::Canvas);
-    });
+    Walk(Iface(game->Menu().widget()),
+         [](QAccessibleInterface* child) { EXPECT_NE(child->role(), QAccessible::Canvas); });
 }
 
 TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
@@ -346,10 +345,9 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
             << word;
         skipped = skipped || word == "Skipped shot";
         if (word == "Goal!") ++goals[(turn - 1) % 2];
-        const std::string expected = "Score " + std::to_string(goals[0]) + " to " +
-                                     std::to_string(goals[1]) + ", turns " +
-                                     std::to_string((turn + 1) / 2) + " and " +
-                                     std::to_string(turn / 2);
+        const std::string expected =
+            "Score " + std::to_string(goals[0]) + " to " + std::to_string(goals[1]) + ", turns " +
+            std::to_string((turn + 1) / 2) + " and " + std::to_string(turn / 2);
         ASSERT_EQ(line.type, QAccessible::NameChanged);
         EXPECT_EQ(line.role, QAccessible::StatusBar);
         EXPECT_EQ(line.name, expected);
@@ -365,11 +363,11 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
     EXPECT_EQ(box.role, QAccessible::AlertMessage);
     EXPECT_EQ(box.name, "Kickmoor");
     EXPECT_EQ(box.value, rt.Messages().front().prompt);
-    const std::string winner =
-        goals[0] == goals[1] ? "Game draw"
-                             : state::Module1.TeamName[static_cast<std::size_t>(
-                                   state::Module1.SideTeam[goals[0] > goals[1] ? 0 : 1])] +
-                                   " win!";
+    const std::string winner = goals[0] == goals[1]
+                                   ? "Game draw"
+                                   : state::Module1.TeamName[static_cast<std::size_t>(
+                                         state::Module1.SideTeam[goals[0] > goals[1] ? 0 : 1])] +
+                                         " win!";
     EXPECT_EQ(box.value, winner);
     // Ten banners, then the box, already told while the player still has to press OK.
     ASSERT_EQ(heardDuringBox.size(), 11u);
