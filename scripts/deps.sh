@@ -10,7 +10,7 @@ kickmoor_packages() {
     case "$group" in
       build) echo g++ cmake make qt6-base-dev libgl-dev ;;
       run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
-      test) echo libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev xvfb xdotool x11-utils imagemagick \
+      test) echo libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 xvfb xdotool x11-utils imagemagick \
                  desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev ;;
     esac
   done
