@@ -6,6 +6,7 @@
 #include "match/computer_rules.h"
 #include "match/match_rules.h"
 #include "match/shot_rules.h"
+#include "match/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
 #include "state/module1.h"
@@ -72,6 +73,14 @@ Form1::Form1(MatchExits exits)
     Label1.SetForeColor(platform::kRed);
     Label1.SetVisible(false);
     Command1.SetVisible(false);
+    // A screen reader hears each result as it shows, then the score that came with it.
+    SetClientName("Pitch");
+    lbl.SpeakAs(SpokenScore);
+    lbl.SetAnnounce(platform::Announce::Changes);
+    lbl2.SpeakAs(SpokenShooter);
+    lbl3.SpeakAs(SpokenStars);
+    Label1.SpeakAs(SpokenBanner);
+    Label1.SetAnnounce(platform::Announce::WhenShown);
 
     OnMouseDown([this](const platform::MouseDown& down) { PressOnPitch(down.x, down.y); });
     // The score, name and star labels lie on the pitch; a press on them aims at the
@@ -150,6 +159,7 @@ void Form1::Command1_Click() {
 void Form1::EndShot(const TurnClosed& closed) {
     lbl.SetCaption(closed.scoreLine);
     Label1.SetCaption(closed.banner.text);
+    Label1.SetAccessibleDescription(lbl.AccessibleName());
     Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
     Timer1.SetEnabled(true);

@@ -41,6 +41,8 @@ frm0::frm0(MenuExits exits) : Form("Kickmoor - Main", 232, 258), m_exits(std::mo
     Command3.OnClick([this] { Command3_Click(); });
     platform::SetTabOrder({&Command1, &Text1, &Command3});
     Command1.SetFocus();
+    Label1.SetAccessibleName("Kickmoor");
+    Text1.SetAccessibleName("Name of your team");
 }
 
 void frm0::Form_Load() {

@@ -1,10 +1,12 @@
 #include "platform/controls.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QValidator>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/accessibility.h"
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -53,35 +56,6 @@ void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole>
     for (const QPalette::ColorRole role : roles) palette.setBrush(role, brush);
     widget->setPalette(palette);
 }
-
-class LabelWidget : public QLabel {
-public:
-    explicit LabelWidget(QWidget* parent) : QLabel(parent) {}
-    std::function<void(const MouseDown&)> mouseDown;
-    std::function<void()> click;
-
-protected:
-    // A label takes every press made on it, so none falls through to what lies beneath
-    // unless the game passes it on itself.
-    void mousePressEvent(QMouseEvent* event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton) m_pressed = true;
-        if (!mouseDown) return;
-        const MouseDown down = detail::ToMouseDown(*event);
-        Runtime::Dispatch([&] { mouseDown(down); });
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        const bool wasPressed = m_pressed && event->button() == Qt::LeftButton;
-        if (event->button() == Qt::LeftButton) m_pressed = false;
-        if (wasPressed && rect().contains(event->position().toPoint()) && click) {
-            Runtime::Dispatch(click);
-        }
-    }
-
-private:
-    bool m_pressed = false;
-};
 
 // Enter presses a focused button as Space does, on every window, as desktop users
 // expect. The toolkit gives Enter only to default buttons, which also draw a heavier
@@ -224,6 +198,33 @@ bool CaptionFits(const QWidget* widget, const QString& caption, const QFont& fon
 
 }  // namespace
 
+namespace detail {
+
+LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
+
+// A label takes every press made on it, so none falls through to what lies beneath
+// unless the game passes it on itself.
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) m_pressed = true;
+    if (!mouseDown) return;
+    const MouseDown down = ToMouseDown(*event);
+    Runtime::Dispatch([&] { mouseDown(down); });
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const bool wasPressed = m_pressed && event->button() == Qt::LeftButton;
+    if (event->button() == Qt::LeftButton) m_pressed = false;
+    if (wasPressed && rect().contains(event->position().toPoint()) && click) {
+        Runtime::Dispatch(click);
+    }
+}
+
+}  // namespace detail
+
+using detail::LabelWidget;
+
 struct Label::Events {
     LabelWidget* widget;
 };
@@ -244,8 +245,14 @@ bool Control::Visible() const {
 }
 
 void Control::SetVisible(bool visible) {
+    const bool shows = visible && !m_widget->isVisible();
     m_visible = visible;
     m_widget->setVisible(visible);
+    // The toolkit tells that the notice is showing; the alert says it is news.
+    auto* label = dynamic_cast<LabelWidget*>(m_widget);
+    if (shows && label && label->announce == Announce::WhenShown && m_widget->isVisible()) {
+        detail::Notify(m_widget, QAccessible::Alert);
+    }
 }
 
 std::int32_t Control::Left() const {
@@ -304,8 +311,26 @@ bool Control::HasFocus() const {
     return m_widget->hasFocus();
 }
 
+void Control::SetAccessibleName(const std::string& name) {
+    m_widget->setAccessibleName(ToQt(name));
+}
+
+std::string Control::AccessibleName() const {
+    if (auto* label = dynamic_cast<const LabelWidget*>(m_widget)) return FromQt(label->spoken);
+    return FromQt(m_widget->accessibleName());
+}
+
+void Control::SetAccessibleDescription(const std::string& description) {
+    if (auto* label = dynamic_cast<LabelWidget*>(m_widget)) label->description = ToQt(description);
+    m_widget->setAccessibleDescription(ToQt(description));
+}
+
+std::string Control::AccessibleDescription() const {
+    return FromQt(m_widget->accessibleDescription());
+}
+
 Label::Label(Form& owner, Rect bounds, std::string caption, Align align)
-    : Control(owner, new LabelWidget(owner.widget()), bounds),
+    : Control(owner, (detail::InstallAccessibility(), new LabelWidget(owner.widget())), bounds),
       m_events(std::make_unique<Events>()) {
     auto* label = static_cast<LabelWidget*>(m_widget);
     m_events->widget = label;
@@ -320,8 +345,45 @@ Label::~Label() = default;
 
 void Label::SetCaption(std::string caption) {
     m_caption = std::move(caption);
+    // The spoken name goes first: the toolkit's label tells of a new text itself only
+    // while it has no name of its own, and when this label tells is its own choice.
+    UpdateSpoken();
     static_cast<QLabel*>(m_widget)->setText(ScreenText(m_caption));
     FitCaption(m_caption);
+}
+
+void Label::SpeakAs(std::function<std::string(const std::string&)> spoken) {
+    m_speak = std::move(spoken);
+    UpdateSpoken();
+}
+
+void Label::SetAccessibleName(const std::string& name) {
+    SpeakAs([name](const std::string&) { return name; });
+}
+
+void Label::SetAnnounce(Announce announce) {
+    m_events->widget->announce = announce;
+}
+
+void Label::UpdateSpoken() {
+    LabelWidget* label = m_events->widget;
+    const QString spoken = m_speak ? ToQt(m_speak(m_caption)) : ScreenText(m_caption);
+    if (spoken == label->spoken && spoken == label->accessibleName()) return;
+    label->spoken = spoken;
+    if (label->announce != Announce::Changes || !label->isVisible()) {
+        // Tells of the change at once, for whoever reads this label now; a status that
+        // is not on screen has nobody to wait for.
+        label->setAccessibleName(spoken);
+        return;
+    }
+    // A status tells once the handler has returned: the notice that the same handler
+    // shows is heard first, and a status changed twice tells its last words only.
+    QPointer<LabelWidget> alive(label);
+    Runtime::Post([alive] {
+        if (alive && alive->accessibleName() != alive->spoken) {
+            alive->setAccessibleName(alive->spoken);
+        }
+    });
 }
 
 void Label::SetBackColor(Rgb color) {

@@ -19,6 +19,18 @@ namespace platform {
 
 class Form;
 
+// How a label's changes reach assistive technology (a screen reader).
+enum class Announce {
+    // Read when the player visits it; changes are not told.
+    Never,
+    // A notice, told at once each time it is shown, with its description after its
+    // name (a result that has just happened).
+    WhenShown,
+    // A status, whose every change of spoken name is told once the handler that made
+    // it has returned, so that a notice shown by the same handler is heard first.
+    Changes,
+};
+
 // Common to the controls that are real widgets. Texts are plain text everywhere:
 // nothing a control shows is ever read as markup or as a keyboard mnemonic.
 class Control {
@@ -42,6 +54,14 @@ public:
     // Makes the control take the focus when its window opens.
     void SetFocus();
     bool HasFocus() const;
+
+    // The words a screen reader says for the control, in place of its caption; the
+    // caption on screen stays as it is. A label's name follows its caption unless set.
+    virtual void SetAccessibleName(const std::string& name);
+    std::string AccessibleName() const;
+    // Said after the name, when the player asks more of the control or a notice is told.
+    void SetAccessibleDescription(const std::string& description);
+    std::string AccessibleDescription() const;
 
     QWidget* widget() const { return m_widget; }
 
@@ -75,6 +95,13 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
     void SetBackColor(Rgb color);
+
+    // The spoken form of every caption this label shows, from now on and for the caption
+    // it shows already: a banner spelled out letter by letter is said as a word.
+    void SpeakAs(std::function<std::string(const std::string& caption)> spoken);
+    // A fixed spoken name, whatever the caption.
+    void SetAccessibleName(const std::string& name) override;
+    void SetAnnounce(Announce announce);
     Rgb BackColor() const;
     bool Transparent() const;
     void SetUnderline(bool underline);
@@ -87,7 +114,10 @@ public:
     struct Events;
 
 private:
+    void UpdateSpoken();
+
     std::string m_caption;
+    std::function<std::string(const std::string&)> m_speak;
     std::unique_ptr<Events> m_events;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/accessibility.h"
 #include "platform/drawn.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -214,6 +215,7 @@ void FormPainter::Paint(Form& form, QPainter& painter, const QColor& text) {
 
 Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHeight, FormKind kind)
     : m_impl(std::make_unique<Impl>()) {
+    detail::InstallAccessibility();
     Qt::WindowFlags flags = (kind == FormKind::Notice ? Qt::Tool : Qt::Window) |
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint;
@@ -305,6 +307,10 @@ Surface& Form::Canvas() {
 }
 QWidget* Form::widget() const {
     return m_impl->widget;
+}
+
+void Form::SetClientName(const std::string& name) {
+    m_impl->widget->clientName = detail::ToQt(name);
 }
 
 void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -345,20 +347,39 @@ void End() {
     if (!s.isVirtual) QCoreApplication::exit(0);
 }
 
-void MessageBox(const std::string& prompt, const std::string& title) {
-    auto& s = S();
-    if (s.ended) return;
-    if (s.isVirtual) {
-        s.messages.push_back(MessageRecord{prompt, title});
-        if (s.responder) s.responder(s.messages.back());
-        return;
-    }
-    QMessageBox box;
+namespace {
+
+// The box as the player sees it. Shown, the toolkit tells assistive technology of it
+// itself: an alert, whose name is the title and whose value is the message.
+void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& title) {
     box.setWindowTitle(detail::ToQt(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(detail::ToQt(prompt));
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
+}
+
+}  // namespace
+
+void MessageBox(const std::string& prompt, const std::string& title) {
+    auto& s = S();
+    if (s.ended) return;
+    if (s.isVirtual) {
+        s.messages.push_back(MessageRecord{prompt, title});
+        // While assistive technology listens, the box really opens, so that it is
+        // announced as the real one is; OK is pressed once the responder has run.
+        std::unique_ptr<QMessageBox> shown;
+        if (QAccessible::isActive()) {
+            shown = std::make_unique<QMessageBox>();
+            SetUpBox(*shown, prompt, title);
+            shown->show();
+        }
+        if (s.responder) s.responder(s.messages.back());
+        if (shown) shown->hide();
+        return;
+    }
+    QMessageBox box;
+    SetUpBox(box, prompt, title);
     box.exec();
 }
 

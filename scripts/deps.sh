@@ -11,10 +11,11 @@ kickmoor_packages() {
     case "$group" in
       build) echo g++ cmake make pkg-config qt6-base-dev libgl-dev libxcb1-dev ;;
       run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
-      test) echo libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick \
-                 desktop-file-utils appstream dpkg-dev file libxcb1-dev libxcb-damage0-dev \
-                 python3 clang-format libxcb-xtest0-dev openbox lintian man-db dbus-daemon \
-                 dbus-bin dbus-x11 util-linux procps ;;
+      test) echo libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev xvfb xdotool \
+                 x11-utils imagemagick desktop-file-utils appstream dpkg-dev file libxcb1-dev \
+                 libxcb-damage0-dev libxcb-xtest0-dev python3 clang-format openbox lintian \
+                 man-db dbus-daemon dbus-bin dbus-x11 util-linux procps at-spi2-core python3-gi \
+                 gir1.2-atspi-2.0 ;;
     esac
   done
 }

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 #include "state/module1.h"
 #include "tournament/rules.h"
+#include "tournament/spoken.h"
 
 namespace tournament {
 
@@ -45,6 +46,8 @@ frmT::frmT(std::function<void()> showMatch)
     platform::Check(static_cast<bool>(m_showMatch), "the tournament needs a way to the match");
     Label2.SetBackColor(platform::kLightGrey);
     Command1.OnClick([this] { Command1_Click(); });
+    Label1.SpeakAs(tournament::SpokenTour);
+    Label2.SpeakAs(tournament::SpokenTour);
 }
 
 std::int32_t frmT::SimulateGoals() {
