@@ -4,6 +4,7 @@
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
+#include "state/module1.h"
 #include "tournament/frmt.h"
 #include "tournament/rules.h"
 
@@ -26,8 +27,8 @@ frmSpl& Game::Notice() {
 frm0& Game::Menu() {
     if (!m_menu) {
         m_menu = std::make_unique<frm0>(MenuExits{
-            [] { tournament::FillSchedule(); },
-            [] { tournament::ResetStandings(); },
+            [] { state::Module1.Schedule = tournament::FillSchedule(); },
+            [] { state::Module1.Standings = tournament::ResetStandings(state::Module1.Standings); },
             [this] { Tournament().Show(); },
             [this] { Setup().Show(); },
         });

@@ -54,19 +54,23 @@ void SetUpSingleMatch() {
 }
 
 // The match window with a stopwatch on its banner. The game's own handlers run
-// unchanged: the kick is timed around, and Timer1's tick is timed just before the
-// handler that hides the banner.
+// unchanged: every kick, the player's and the computer's, is timed around, and Timer1's
+// tick is timed just before the handler that hides the banner.
 class TimedMatch : public match::Form1 {
 public:
     TimedMatch(match::MatchExits exits, std::size_t turns, std::vector<double>& samples)
         : Form1(std::move(exits)), m_turns(turns), m_samples(samples) {
         Timer1.OnTimer([this] { BannerTick(); });
+        Timer2.OnTimer([this] { TimedKick([this] { Timer2_Timer(); }); });
+        Timer3.OnTimer([this] { TimedKick([this] { Timer3_Timer(); }); });
     }
 
-    void Shoot(std::int32_t tx, std::int32_t ty) override {
-        const bool showing = ResultShowing;
-        Form1::Shoot(tx, ty);
-        if (!showing && ResultShowing) {
+    // Runs a handler that kicks; a kick that ends the turn starts the stopwatch.
+    template <typename Kick>
+    void TimedKick(Kick kick) {
+        const bool showing = State().ResultShowing();
+        kick();
+        if (!showing && State().ResultShowing()) {
             if (!Label1.Visible() || !Timer1.Enabled()) Fail("a turn ended without its banner");
             m_shownAt = Clock::now();
             m_timing = true;
@@ -95,13 +99,13 @@ private:
                 box->accept();
         });
         Timer1_Timer();
-        if (Label1.Visible() || ResultShowing) Fail("the banner outlived its tick");
+        if (Label1.Visible() || State().ResultShowing()) Fail("the banner outlived its tick");
         KickIfPlayersTurn();
     }
 
     bool PlayersTurnOpen() const {
-        return Visible() && !ResultShowing && !ComputerTurn && !ShotTaken &&
-               state::Module1.SideTeam[static_cast<std::size_t>(Side)] == 1;
+        return Visible() && State().TakesInput() && !State().ShotTaken() &&
+               state::Module1.SideTeam[static_cast<std::size_t>(State().Side())] == 1;
     }
 
     // A new match's turn opens both from its activation and from the last tick of the
@@ -113,7 +117,7 @@ private:
             m_kickPending = false;
             // A kick at the goal from the lower pitch always reaches the goal line.
             platform::Runtime::Dispatch([this] {
-                if (PlayersTurnOpen()) Shoot(110, 23);
+                if (PlayersTurnOpen()) TimedKick([this] { Shoot(110, 23); });
             });
         });
     }

@@ -12,14 +12,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "game_session.h"
+#include "support/game_driver.h"
+#include "support/quiet.h"
 
 namespace {
 
-void PlayMatches(benchmark::State& state, bench::Painting painting) {
-    bench::Session session(painting);
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "engine_bench: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// One run of the program, from its launch notice to the main menu, with the player
+// looking at the pitch every 100 ms.
+void PlayMatches(benchmark::State& state, support::Delivery delivery) {
+    support::GameDriver session({.onFault = Fail, .delivery = delivery, .stepMs = 100});
+    session.Launch();
+    if (!session.Menu().Visible()) Fail("the main menu did not open");
     std::int64_t matches = 0;
     for (auto _ : state) {
         session.PlaySingleMatch();
@@ -36,10 +48,10 @@ void PlayMatches(benchmark::State& state, bench::Painting painting) {
 }
 
 void BM_SingleMatch(benchmark::State& state) {
-    PlayMatches(state, bench::Painting::Off);
+    PlayMatches(state, support::Delivery::Posted);
 }
 void BM_SingleMatchPainted(benchmark::State& state) {
-    PlayMatches(state, bench::Painting::On);
+    PlayMatches(state, support::Delivery::Painted);
 }
 
 BENCHMARK(BM_SingleMatch)->Unit(benchmark::kMicrosecond);
@@ -49,7 +61,7 @@ BENCHMARK(BM_SingleMatchPainted)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    bench::QuietOffscreen();
+    support::QuietOffscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

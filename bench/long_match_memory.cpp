@@ -24,9 +24,16 @@
 #include <fstream>
 #include <string>
 
-#include "game_session.h"
+#include "support/game_driver.h"
+#include "support/input.h"
+#include "support/quiet.h"
 
 namespace {
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "long_match_memory: %s\n", message.c_str());
+    std::exit(1);
+}
 
 // A field of /proc/self/status in KiB.
 std::int64_t StatusKiB(const char* field) {
@@ -38,45 +45,45 @@ std::int64_t StatusKiB(const char* field) {
             return std::stoll(line.substr(length + 1));
         }
     }
-    bench::Fail(std::string("no ") + field + " in /proc/self/status");
+    Fail(std::string("no ") + field + " in /proc/self/status");
 }
 
 // The player's turn: a kick that goes in, or none.
-void PlayersTurn(bench::Session& session, bool goal) {
+void PlayersTurn(support::GameDriver& session, bool goal) {
     auto& m = session.Match();
     if (goal) {
         // From anywhere in the lower pitch the rise to y 23 is over 70 pixels, so the kick
         // draws four values: both sideways additions, the end x, the end y. With these
         // it ends exactly at its aim (104, 23), in the left gap beside the keeper.
-        const std::int32_t before = m.Goals[2];
+        const std::int32_t before = m.State().GoalsOf(1);
         session.rt.ScriptRandom({0.0f, 0.0f, 0.99f, 0.0f});
-        bench::PressAt(m, 104, 23);
-        if (session.rt.RandomLeft() != 0 || m.Goals[2] != before + 1) {
-            bench::Fail("the player's kick at the goal did not go in as scripted");
+        support::PressAt(m, 104, 23);
+        if (session.rt.RandomLeft() != 0 || m.State().GoalsOf(1) != before + 1) {
+            Fail("the player's kick at the goal did not go in as scripted");
         }
         session.rt.UseGenerator();
     } else {
         // A short free kick brings the Skip button out; Skip closes the turn.
-        bench::PressAt(m, 116, m.Shape2.Top() + 3 - 12);
-        if (!m.Command1.Visible() || m.ResultShowing)
-            bench::Fail("the short kick did not stay short");
-        bench::Click(m.Command1);
-        if (!m.ResultShowing) bench::Fail("Skip did not close the turn");
+        support::PressAt(m, 116, m.Shape2.Top() + 3 - 12);
+        if (!m.Command1.Visible() || m.State().ResultShowing())
+            Fail("the short kick did not stay short");
+        support::Click(m.Command1);
+        if (!m.State().ResultShowing()) Fail("Skip did not close the turn");
     }
-    session.Paint();
+    session.Deliver();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::int64_t turns = 100000;
-    bench::Painting painting = bench::Painting::Off;
+    support::Delivery delivery = support::Delivery::Posted;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--turns" && i + 1 < argc) {
             turns = std::atoll(argv[++i]);
         } else if (arg == "--painted") {
-            painting = bench::Painting::On;
+            delivery = support::Delivery::Painted;
         } else {
             std::fprintf(stderr, "usage: long_match_memory [--turns N] [--painted]\n");
             return 64;
@@ -87,14 +94,17 @@ int main(int argc, char** argv) {
         return 64;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    bench::QuietOffscreen();
+    support::QuietOffscreen();
     QApplication app(argc, argv);
 
-    bench::Session session(painting);
+    // The player looks at the pitch every 100 ms.
+    support::GameDriver session({.onFault = Fail, .delivery = delivery, .stepMs = 100});
+    session.Launch();
+    if (!session.Menu().Visible()) Fail("the main menu did not open");
     session.OpenMatch(true, true);
     auto& m = session.Match();
     if (state::Module1.FiveShotsMode || state::Module1.SideTeam[1] != 1) {
-        bench::Fail("the setup did not give a \"Game: To Win!\" match with the player second");
+        Fail("the setup did not give a \"Game: To Win!\" match with the player second");
     }
     const std::int64_t rssOpen = StatusKiB("VmRSS");
     std::int64_t rssWarm = -1;
@@ -103,24 +113,24 @@ int main(int argc, char** argv) {
     double seconds = 0.0;
     std::int64_t turnsPlayed = 0;
     while (session.WaitForPlayersTurn()) {
-        if (rssWarm < 0 && m.ShotNumber > 1000) rssWarm = StatusKiB("VmRSS");
-        const bool last = m.ShotNumber > turns;
+        if (rssWarm < 0 && m.State().ShotNumber() > 1000) rssWarm = StatusKiB("VmRSS");
+        const bool last = m.State().ShotNumber() > turns;
         if (last && rssLast < 0) {
             rssLast = StatusKiB("VmRSS");
             seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             turnsPlayed = session.turns;
         }
-        const bool computerAhead = m.Goals[1] > m.Goals[2];
+        const bool computerAhead = m.State().GoalsOf(0) > m.State().GoalsOf(1);
         // Level until the count has passed; then the goals part and the match ends.
         PlayersTurn(session, computerAhead != last);
     }
-    session.Count();
+    session.CountTurns();
     if (rssLast < 0 || !session.game->Menu().Visible() || session.rt.Messages().size() != 1) {
-        bench::Fail("the match did not run its length and end with one message");
+        Fail("the match did not run its length and end with one message");
     }
     const std::int64_t rssEnd = StatusKiB("VmRSS");
-    std::printf("painted=%s\n", painting == bench::Painting::On ? "yes" : "no");
+    std::printf("painted=%s\n", delivery == support::Delivery::Painted ? "yes" : "no");
     std::printf("turns=%lld\n", static_cast<long long>(session.turns));
     std::printf("message=%s\n", session.rt.Messages().front().prompt.c_str());
     std::printf("rss_open_kib=%lld\n", static_cast<long long>(rssOpen));

@@ -1,10 +1,12 @@
 #include "match/form1.h"
 
+#include <optional>
 #include <utility>
 
 #include "match/computer_rules.h"
 #include "match/match_rules.h"
 #include "match/shot_rules.h"
+#include "match/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
 #include "state/module1.h"
@@ -60,7 +62,8 @@ Form1::Form1(MatchExits exits)
       Timer1(*this, kBannerMs),
       Timer2(*this, kComputerDelayMs),
       Timer3(*this, kComputerDelayMs),
-      m_exits(std::move(exits)) {
+      m_exits(std::move(exits)),
+      m_referee(Module1) {
     platform::Check(m_exits.ShowTournament && m_exits.ShowMainMenu,
                     "the match window needs both of its exits");
     Line2.SetVisible(false);
@@ -70,6 +73,14 @@ Form1::Form1(MatchExits exits)
     Label1.SetForeColor(platform::kRed);
     Label1.SetVisible(false);
     Command1.SetVisible(false);
+    // A screen reader hears each result as it shows, then the score that came with it.
+    SetClientName("Pitch");
+    lbl.SpeakAs(SpokenScore);
+    lbl.SetAnnounce(platform::Announce::Changes);
+    lbl2.SpeakAs(SpokenShooter);
+    lbl3.SpeakAs(SpokenStars);
+    Label1.SpeakAs(SpokenBanner);
+    Label1.SetAnnounce(platform::Announce::WhenShown);
 
     OnMouseDown([this](const platform::MouseDown& down) { PressOnPitch(down.x, down.y); });
     // The score, name and star labels lie on the pitch; a press on them aims at the
@@ -87,35 +98,34 @@ Form1::Form1(MatchExits exits)
 }
 
 void Form1::PressOnPitch(float x, float y) {
-    if (ResultShowing || ComputerTurn) return;
-    Shoot(platform::RoundHalfEven(x), platform::RoundHalfEven(y));
+    if (!m_referee.TakesInput()) return;
+    const std::int32_t tx = platform::RoundHalfEven(x);
+    const std::int32_t ty = platform::RoundHalfEven(y);
+    if (m_pressAim) {
+        m_pressAim(tx, ty);
+        return;
+    }
+    Shoot(tx, ty);
 }
 
-std::int32_t Form1::TeamOfSide(std::int32_t side) const {
-    platform::Check(side == 0 || side == 1, "a side is 0 or 1");
-    const std::int32_t team = Module1.SideTeam[static_cast<std::size_t>(side)];
-    platform::Check(team >= 0 && team <= 6, "a team index is 0..6");
-    return team;
-}
-
-const std::string& Form1::TeamNameOfSide(std::int32_t side) const {
-    return Module1.TeamName[static_cast<std::size_t>(TeamOfSide(side))];
+void Form1::RedirectPressesForTest(std::function<void(std::int32_t, std::int32_t)> aim) {
+    m_pressAim = std::move(aim);
 }
 
 // Kicks.
 
 void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
-    auto& stars = Module1.SideBonus[static_cast<std::size_t>(Side)];
-    if (ShotTaken) {
-        // An extra kick with no star left is no kick: the turn ends as a skip.
-        if (stars == 0) {
+    switch (m_referee.ChargeKick()) {
+        case KickCharge::NoStarLeft:
+            // An extra kick with no star left is no kick: the turn ends as a skip.
             Command1.Press();
             return;
-        }
-        stars -= 1;
-        ShowBonusStars();
+        case KickCharge::Star:
+            ShowBonusStars();
+            break;
+        case KickCharge::Free:
+            break;
     }
-    ShotTaken = true;
     const PitchPoint from{platform::RoundHalfEven(Shape2.Left() + kBallOffset),
                           platform::RoundHalfEven(Shape2.Top() + kBallOffset)};
     ReseedFromClock();
@@ -131,10 +141,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
         return;
     }
     Command1.SetVisible(false);
-    // Counted while Side still names the shooter: EndShot passes the turn on.
-    if (kick.outcome == KickOutcome::Goal) Goals[static_cast<std::size_t>(Side) + 1] += 1;
-    const Banner banner = KickBanner(kick.outcome);
-    EndShot(banner.text, banner.colour);
+    EndShot(m_referee.EndShot(kick.outcome));
 }
 
 std::int32_t Form1::CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -143,33 +150,26 @@ std::int32_t Form1::CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2,
 }
 
 void Form1::Command1_Click() {
-    if (ResultShowing || ComputerTurn) return;
-    const Banner banner = SkipBanner();
-    EndShot(banner.text, banner.colour);
+    if (!m_referee.TakesInput()) return;
+    EndShot(m_referee.SkipShot());
 }
 
 // Turns and the match.
 
-void Form1::EndShot(const std::string& text, platform::Rgb colour) {
-    // Both counts follow from the turn number, so side 0 is never behind by more than one.
-    Shots[2] = ShotNumber / 2;
-    ShotNumber += 1;
-    Shots[1] = ShotNumber / 2;
-    lbl.SetCaption(ScoreLine(Goals[1], Goals[2], Shots[1], Shots[2]));
-    Side = 1 - Side;
-    Label1.SetCaption(text);
-    Label1.SetForeColor(colour);
+void Form1::EndShot(const TurnClosed& closed) {
+    lbl.SetCaption(closed.scoreLine);
+    Label1.SetCaption(closed.banner.text);
+    Label1.SetAccessibleDescription(lbl.AccessibleName());
+    Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
-    ResultShowing = true;
     Timer1.SetEnabled(true);
-    ComputerTurn = false;
 }
 
 void Form1::Timer1_Timer() {
     Timer1.SetEnabled(false);
-    ResultShowing = false;
+    const std::optional<TurnOpening> next = m_referee.AfterBanner();
     Label1.SetVisible(false);
-    if (MatchOver(ModeOf(Module1.FiveShotsMode), ShotNumber, Goals[1], Goals[2])) {
+    if (!next) {
         EndMatch();
         return;
     }
@@ -180,32 +180,23 @@ void Form1::Timer1_Timer() {
                                                                  : platform::kRed);
     Shape2.SetLeft(Draw(kSpotLeftRange) + kSpotLeftBase);
     Shape2.SetTop(Draw(kSpotTopRange) + kSpotTopBase);
-    ShotTaken = false;
-    lbl2.SetCaption(TeamNameOfSide(Side));
-    ShowBonusStars();
-    if (TeamOfSide(Side) > 1) StartComputerTurn();
+    lbl2.SetCaption(m_referee.TeamNameOf(next->side));
+    lbl3.SetCaption(StarText(next->stars));
+    StartComputerTurn(next->play);
 }
 
 void Form1::EndMatch() {
-    const std::string message =
-        MatchMessage(Goals[1], Goals[2], TeamNameOfSide(0), TeamNameOfSide(1));
-    Module1.LastScore[0] = Goals[1];
-    Module1.LastScore[1] = Goals[2];
-    platform::MessageBox(message);
-    Goals[1] = 0;
-    Goals[2] = 0;
-    Shots[1] = 0;
-    Shots[2] = 0;
-    ShotNumber = 1;
+    const MatchEnd end = m_referee.EndMatch();
+    platform::MessageBox(end.message);
+    m_referee.NewMatch();
     ReseedFromClock();
-    Side = 0;
     Line2.SetVisible(false);
     Shape2.SetLeft(kRestLeft);
     Shape2.SetTop(kRestTop);
     Shape2.SetBorderColor(platform::kBlack);
     Hide();
     lbl.SetCaption(kNoScore);
-    if (Module1.TournamentMode != 0) {
+    if (end.next == NextWindow::Tournament) {
         m_exits.ShowTournament();
     } else {
         m_exits.ShowMainMenu();
@@ -213,22 +204,21 @@ void Form1::EndMatch() {
 }
 
 void Form1::ShowBonusStars() {
-    auto& stars = Module1.SideBonus[static_cast<std::size_t>(Side)];
-    // Stars beyond the limit are lost, not kept out of sight.
-    if (stars > kMaxStars) stars = kMaxStars;
-    lbl3.SetCaption(StarText(stars));
+    lbl3.SetCaption(StarText(m_referee.LimitStars()));
 }
 
 // The computer's turn.
 
-void Form1::StartComputerTurn() {
-    ComputerTurn = true;
-    if (Module1.SideBonus[static_cast<std::size_t>(Side)] >= 1) {
-        UseBonus = true;
-        Timer3.SetEnabled(true);
-    } else {
-        UseBonus = false;
-        Timer2.SetEnabled(true);
+void Form1::StartComputerTurn(TurnPlay play) {
+    switch (play) {
+        case TurnPlay::Player:
+            break;
+        case TurnPlay::Approach:
+            Timer3.SetEnabled(true);
+            break;
+        case TurnPlay::KickAtGoal:
+            Timer2.SetEnabled(true);
+            break;
     }
 }
 
@@ -236,7 +226,7 @@ void Form1::Timer3_Timer() {
     Timer2.SetInterval(kAfterApproachMs);
     Timer3.SetEnabled(false);
     ReseedFromClock();
-    const std::int32_t team = TeamOfSide(Side);
+    const std::int32_t team = m_referee.TeamOf(m_referee.Side());
     const PitchPoint aim = ApproachAim(Module1.TeamNumber[static_cast<std::size_t>(team)], Draw);
     // The turn's first kick: it costs no star and always stops short of the goal line.
     Shoot(aim.x, aim.y);
@@ -245,7 +235,8 @@ void Form1::Timer3_Timer() {
 
 void Form1::Timer2_Timer() {
     ReseedFromClock();
-    const PitchPoint aim = GoalAim(UseBonus ? Approach::Made : Approach::None, Shape2.Left(), Draw);
+    const PitchPoint aim =
+        GoalAim(m_referee.UseBonus() ? Approach::Made : Approach::None, Shape2.Left(), Draw);
     Shoot(aim.x, aim.y);
     Timer2.SetEnabled(false);
     Timer2.SetInterval(kComputerDelayMs);
@@ -254,18 +245,15 @@ void Form1::Timer2_Timer() {
 // Showing and closing.
 
 void Form1::Form_Load() {
-    ShotNumber = 1;
-    Side = 0;
-    Goals[1] = 0;
-    Goals[2] = 0;
-    lbl2.SetCaption(TeamNameOfSide(Side));
+    m_referee.Load();
+    lbl2.SetCaption(m_referee.TeamNameOf(m_referee.Side()));
 }
 
 void Form1::Form_Activate() {
-    if (TeamOfSide(Side) > 1) StartComputerTurn();
-    ShowBonusStars();
-    ShotTaken = false;
-    lbl2.SetCaption(TeamNameOfSide(0));
+    const TurnOpening opening = m_referee.StartMatch();
+    StartComputerTurn(opening.play);
+    lbl3.SetCaption(StarText(opening.stars));
+    lbl2.SetCaption(m_referee.TeamNameOf(0));
 }
 
 void Form1::Form_Unload() {

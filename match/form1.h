@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "match/referee.h"
 #include "platform/controls.h"
 #include "platform/drawn.h"
 #include "platform/form.h"
@@ -40,36 +40,22 @@ public:
     platform::Timer Timer2;     // delay before the computer's kick at goal
     platform::Timer Timer3;     // delay before the computer's approach kick
 
-    // True from the end of a turn until its banner goes: input is ignored meanwhile.
-    bool ResultShowing = false;
-    // True while the computer plays the turn: input is ignored meanwhile.
-    bool ComputerTurn = false;
-    // Turns completed by side 0 at index 1 and side 1 at index 2; index 0 unused.
-    std::array<std::int32_t, 3> Shots{};
-    // Goals of side 0 at index 1 and side 1 at index 2; index 0 unused.
-    std::array<std::int32_t, 3> Goals{};
-    // The turn about to be played, counted over both sides from 1.
-    std::int32_t ShotNumber = 0;
-    // The side whose turn it is, 0 or 1.
-    std::int32_t Side = 0;
-    // A kick has been made in this turn; every further kick costs a star.
-    bool ShotTaken = false;
-    // The computer plays this turn with an approach kick.
-    bool UseBonus = false;
+    // The turn state, for tests to read as the referee keeps it.
+    const Referee& State() const { return m_referee; }
 
-    // A kick of the ball toward (tx, ty). Virtual so that tests can see where presses aim.
-    virtual void Shoot(std::int32_t tx, std::int32_t ty);
+    // A kick of the ball toward (tx, ty).
+    void Shoot(std::int32_t tx, std::int32_t ty);
     static std::int32_t CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2,
                                   std::int32_t y2, std::int32_t y);
     // Skip.
     void Command1_Click();
-    void EndShot(const std::string& text, platform::Rgb colour);
     void Timer1_Timer();
-    void EndMatch();
-    void ShowBonusStars();
-    void StartComputerTurn();
     void Timer3_Timer();
     void Timer2_Timer();
+
+    // Where a press on the pitch sends its aim instead of kicking, for tests that check
+    // how presses aim; the game never sets it. An empty function restores the kick.
+    void RedirectPressesForTest(std::function<void(std::int32_t tx, std::int32_t ty)> aim);
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -78,10 +64,15 @@ public:
 private:
     // A press on the pitch at a position in client pixels, possibly fractional.
     void PressOnPitch(float x, float y);
-    const std::string& TeamNameOfSide(std::int32_t side) const;
-    std::int32_t TeamOfSide(std::int32_t side) const;
+    void EndShot(const TurnClosed& closed);
+    void EndMatch();
+    void ShowBonusStars();
+    // Starts the timer of the computer's first kick, if the computer plays the turn.
+    void StartComputerTurn(TurnPlay play);
 
     MatchExits m_exits;
+    Referee m_referee;
+    std::function<void(std::int32_t, std::int32_t)> m_pressAim;
 };
 
 }  // namespace match

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "menus/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
 #include "platform/types.h"
@@ -23,6 +24,15 @@ Form2::Form2(std::function<void()> showMatch)
     Command5.OnClick([this] { Command5_Click(); });
     platform::SetTabOrder({&Command1, &Command2, &Command3, &Command4, &Command5, &Check1});
     Command1.SetFocus();
+    Label1.SpeakAs(SpokenMatchLine);
+    Label3.SpeakAs(SpokenModeLink);
+    Label4.SetAccessibleName("Your bonus is shown as stars");
+    Label5.SetAccessibleName("Тест русской кодировки!");
+    Command1.SetAccessibleName("Start the match");
+    for (platform::Button* bonus : {&Command2, &Command3, &Command4, &Command5}) {
+        bonus->SetAccessibleName("Use " + bonus->Caption() + " bonus stars");
+    }
+    Check1.SetAccessibleDescription("The computer's team shoots first");
 }
 
 void Form2::SetBonusChoice(std::int32_t n) {

@@ -11,6 +11,26 @@ namespace menus {
 
 using state::Module1;
 
+namespace {
+
+// The menu owns the generator and reseeds it from the clock; the draws of the opponents
+// only take whole numbers from it.
+std::int32_t Draw(std::int32_t n) {
+    return platform::ScaleDraw(platform::Random::Next(), n);
+}
+
+void ReseedFromClock() {
+    platform::Random::Reseed(platform::Clock::Seconds());
+}
+
+}  // namespace
+
+Enemy PickEnemy(const state::WholeDraw& draw) {
+    const std::int32_t n = draw(13);
+    platform::Check(n >= 0 && n <= 12, "a team number is 0..12");
+    return Enemy{n, "Enemy-" + platform::Str(n)};
+}
+
 frm0::frm0(MenuExits exits) : Form("Kickmoor - Main", 232, 258), m_exits(std::move(exits)) {
     platform::Check(m_exits.FillSchedule && m_exits.ResetStandings && m_exits.ShowTournament &&
                         m_exits.ShowSetup,
@@ -21,6 +41,8 @@ frm0::frm0(MenuExits exits) : Form("Kickmoor - Main", 232, 258), m_exits(std::mo
     Command3.OnClick([this] { Command3_Click(); });
     platform::SetTabOrder({&Command1, &Text1, &Command3});
     Command1.SetFocus();
+    Label1.SetAccessibleName("Kickmoor");
+    Text1.SetAccessibleName("Name of your team");
 }
 
 void frm0::Form_Load() {
@@ -41,7 +63,8 @@ void frm0::Form_Unload() {
 void frm0::Command1_Click() {
     Module1.TeamName[1] = Text1.Text();
     Module1.TournamentMode = 1;
-    state::PickOpponents();
+    ReseedFromClock();
+    state::PickOpponents(Draw);
     m_exits.ResetStandings();
     Hide();
     m_exits.ShowTournament();
@@ -50,12 +73,12 @@ void frm0::Command1_Click() {
 // Single Match, against one computer team drawn here.
 void frm0::Command3_Click() {
     Module1.TournamentMode = 0;
-    platform::Random::Reseed(platform::Clock::Seconds());
-    const std::int32_t n = platform::ScaleDraw(platform::Random::Next(), 13);
+    ReseedFromClock();
+    const Enemy enemy = PickEnemy(Draw);
     Module1.TeamName[1] = Text1.Text();
     Module1.TeamNumber[1] = -1;
-    Module1.TeamNumber[2] = n;
-    Module1.TeamName[2] = "Enemy-" + platform::Str(n);
+    Module1.TeamNumber[2] = enemy.number;
+    Module1.TeamName[2] = enemy.name;
     // The player shoots first unless the setup window's "Invert order" says otherwise.
     Module1.SideTeam[0] = 1;
     Module1.SideTeam[1] = 2;

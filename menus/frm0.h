@@ -1,11 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "state/module1.h"
 
 namespace menus {
+
+// The computer team of a single match.
+struct Enemy {
+    std::int32_t number = 0;  // its handicap, 0..12
+    std::string name;         // "Enemy-n"
+};
+
+// One draw: the single match's computer team.
+Enemy PickEnemy(const state::WholeDraw& draw);
 
 // Where the main menu hands over to the rest of the game.
 struct MenuExits {

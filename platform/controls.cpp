@@ -1,14 +1,20 @@
 #include "platform/controls.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QValidator>
 
+#include <algorithm>
 #include <initializer_list>
 
+#include "platform/accessibility.h"
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -51,33 +57,24 @@ void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole>
     widget->setPalette(palette);
 }
 
-class LabelWidget : public QLabel {
+// Enter presses a focused button as Space does, on every window, as desktop users
+// expect. The toolkit gives Enter only to default buttons, which also draw a heavier
+// frame; the game's buttons are not default buttons.
+class ButtonWidget : public QPushButton {
 public:
-    explicit LabelWidget(QWidget* parent) : QLabel(parent) {}
-    std::function<void(const MouseDown&)> mouseDown;
-    std::function<void()> click;
+    explicit ButtonWidget(QWidget* parent) : QPushButton(parent) {}
 
 protected:
-    // A label takes every press made on it, so none falls through to what lies beneath
-    // unless the game passes it on itself.
-    void mousePressEvent(QMouseEvent* event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton) m_pressed = true;
-        if (!mouseDown) return;
-        const MouseDown down = detail::ToMouseDown(*event);
-        Runtime::Dispatch([&] { mouseDown(down); });
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        const bool wasPressed = m_pressed && event->button() == Qt::LeftButton;
-        if (event->button() == Qt::LeftButton) m_pressed = false;
-        if (wasPressed && rect().contains(event->position().toPoint()) && click) {
-            Runtime::Dispatch(click);
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            // Held down, Enter presses once, as Space does.
+            if (!event->isAutoRepeat()) click();
+            return;
         }
+        QPushButton::keyPressEvent(event);
     }
-
-private:
-    bool m_pressed = false;
 };
 
 // What a one-line box never takes: control characters (tab, line breaks and the rest)
@@ -134,7 +131,99 @@ private:
     std::int32_t m_limit;
 };
 
+// The smallest pixel size a caption is drawn at to make it fit; below it type is
+// unreadable, and a caption that does not fit even so is drawn at this size.
+constexpr int kSmallestPixels = 6;
+
+// The width and height a caption has inside its control, as the toolkit lays it out.
+QRectF CaptionRoom(const QWidget* widget, const QFont& font) {
+    const QStyle* style = widget->style();
+    QRectF room(widget->rect());
+    if (qobject_cast<const QCheckBox*>(widget)) {
+        room.setWidth(room.width() -
+                      style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) -
+                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget));
+    } else if (qobject_cast<const QPushButton*>(widget)) {
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+        room.adjust(frame, 0, -frame, 0);
+    } else if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        room = label->contentsRect();
+        const int margin = label->margin();
+        room.adjust(margin, margin, -margin, -margin);
+        // A framed label indents its text by half an x, as the toolkit does.
+        if (label->frameWidth() > 0 && label->indent() < 0) {
+            room.adjust(QFontMetricsF(font).horizontalAdvance(QLatin1Char('x')) / 2, 0, 0, 0);
+        }
+        // A control may reach past the edge of its window, where nothing of it shows: a
+        // centred caption has only as much room on either side as the nearer edge leaves.
+        if (const QWidget* parent = label->parentWidget()) {
+            const QRectF shown =
+                QRectF(parent->rect()).translated(-QPointF(label->pos())).intersected(room);
+            if (label->alignment() & Qt::AlignHCenter) {
+                const qreal half =
+                    std::min(room.center().x() - shown.left(), shown.right() - room.center().x());
+                room.setLeft(room.center().x() - half);
+                room.setWidth(2 * half);
+            } else {
+                room.setRight(shown.right());
+            }
+        }
+    }
+    return room;
+}
+
+QString CaptionText(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+    return {};
+}
+
+// A caption fits when none of its lines is wider than the room, so that nothing wraps,
+// and when all of its lines are as tall as the room. A one-line caption may be clipped
+// at the foot, as the layouts draw some on purpose (the stars under a team's name).
+bool CaptionFits(const QWidget* widget, const QString& caption, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const QRectF room = CaptionRoom(widget, font);
+    const QStringList lines = caption.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > room.width()) return false;
+    }
+    if (qobject_cast<const QLabel*>(widget)) {
+        return lines.size() == 1 || metrics.lineSpacing() * lines.size() <= room.height();
+    }
+    return metrics.height() <= room.height();
+}
+
 }  // namespace
+
+namespace detail {
+
+LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
+
+// A label takes every press made on it, so none falls through to what lies beneath
+// unless the game passes it on itself.
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) m_pressed = true;
+    if (!mouseDown) return;
+    const MouseDown down = ToMouseDown(*event);
+    Runtime::Dispatch([&] { mouseDown(down); });
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const bool wasPressed = m_pressed && event->button() == Qt::LeftButton;
+    if (event->button() == Qt::LeftButton) m_pressed = false;
+    if (wasPressed && rect().contains(event->position().toPoint()) && click) {
+        Runtime::Dispatch(click);
+    }
+}
+
+}  // namespace detail
+
+using detail::LabelWidget;
 
 struct Label::Events {
     LabelWidget* widget;
@@ -143,7 +232,7 @@ struct Label::Events {
 Control::Control(Form& owner, QWidget* widget, Rect bounds) : m_widget(widget) {
     (void)owner;
     m_widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-    m_widget->setFont(detail::MakeFont(Font{}));
+    m_widget->setFont(detail::MakeFont(m_font));
     m_widget->show();
 }
 
@@ -156,8 +245,14 @@ bool Control::Visible() const {
 }
 
 void Control::SetVisible(bool visible) {
+    const bool shows = visible && !m_widget->isVisible();
     m_visible = visible;
     m_widget->setVisible(visible);
+    // The toolkit tells that the notice is showing; the alert says it is news.
+    auto* label = dynamic_cast<LabelWidget*>(m_widget);
+    if (shows && label && label->announce == Announce::WhenShown && m_widget->isVisible()) {
+        detail::Notify(m_widget, QAccessible::Alert);
+    }
 }
 
 std::int32_t Control::Left() const {
@@ -171,10 +266,34 @@ Rect Control::Bounds() const {
 }
 
 void Control::SetFont(const Font& font) {
-    m_widget->setFont(detail::MakeFont(font));
+    m_font = font;
+    m_fontStale = true;
+    m_fitting.fill({});
+    FitCaption(m_shown);
 }
 Font Control::GetFont() const {
-    return detail::FontOf(m_widget->font());
+    return m_font;
+}
+
+void Control::FitCaption(const std::string& caption) {
+    m_shown = caption;
+    if (!m_fontStale && std::find(m_fitting.begin(), m_fitting.end(), caption) != m_fitting.end()) {
+        return;
+    }
+    const QString text = CaptionText(m_widget);
+    // The common case: the game's own font, which fits.
+    if (m_fontStale || !CaptionFits(m_widget, text, m_widget->font())) {
+        QFont font = detail::MakeFont(m_font);
+        const int pixels = font.pixelSize();
+        while (font.pixelSize() > kSmallestPixels && !CaptionFits(m_widget, text, font)) {
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        if (!(m_widget->font() == font)) m_widget->setFont(font);
+        m_fontStale = font.pixelSize() != pixels;
+        if (m_fontStale) return;
+    }
+    m_fitting[m_nextFitting] = caption;
+    m_nextFitting = (m_nextFitting + 1) % m_fitting.size();
 }
 
 void Control::SetForeColor(Rgb color) {
@@ -192,8 +311,26 @@ bool Control::HasFocus() const {
     return m_widget->hasFocus();
 }
 
+void Control::SetAccessibleName(const std::string& name) {
+    m_widget->setAccessibleName(ToQt(name));
+}
+
+std::string Control::AccessibleName() const {
+    if (auto* label = dynamic_cast<const LabelWidget*>(m_widget)) return FromQt(label->spoken);
+    return FromQt(m_widget->accessibleName());
+}
+
+void Control::SetAccessibleDescription(const std::string& description) {
+    if (auto* label = dynamic_cast<LabelWidget*>(m_widget)) label->description = ToQt(description);
+    m_widget->setAccessibleDescription(ToQt(description));
+}
+
+std::string Control::AccessibleDescription() const {
+    return FromQt(m_widget->accessibleDescription());
+}
+
 Label::Label(Form& owner, Rect bounds, std::string caption, Align align)
-    : Control(owner, new LabelWidget(owner.widget()), bounds),
+    : Control(owner, (detail::InstallAccessibility(), new LabelWidget(owner.widget())), bounds),
       m_events(std::make_unique<Events>()) {
     auto* label = static_cast<LabelWidget*>(m_widget);
     m_events->widget = label;
@@ -208,7 +345,45 @@ Label::~Label() = default;
 
 void Label::SetCaption(std::string caption) {
     m_caption = std::move(caption);
+    // The spoken name goes first: the toolkit's label tells of a new text itself only
+    // while it has no name of its own, and when this label tells is its own choice.
+    UpdateSpoken();
     static_cast<QLabel*>(m_widget)->setText(ScreenText(m_caption));
+    FitCaption(m_caption);
+}
+
+void Label::SpeakAs(std::function<std::string(const std::string&)> spoken) {
+    m_speak = std::move(spoken);
+    UpdateSpoken();
+}
+
+void Label::SetAccessibleName(const std::string& name) {
+    SpeakAs([name](const std::string&) { return name; });
+}
+
+void Label::SetAnnounce(Announce announce) {
+    m_events->widget->announce = announce;
+}
+
+void Label::UpdateSpoken() {
+    LabelWidget* label = m_events->widget;
+    const QString spoken = m_speak ? ToQt(m_speak(m_caption)) : ScreenText(m_caption);
+    if (spoken == label->spoken && spoken == label->accessibleName()) return;
+    label->spoken = spoken;
+    if (label->announce != Announce::Changes || !label->isVisible()) {
+        // Tells of the change at once, for whoever reads this label now; a status that
+        // is not on screen has nobody to wait for.
+        label->setAccessibleName(spoken);
+        return;
+    }
+    // A status tells once the handler has returned: the notice that the same handler
+    // shows is heard first, and a status changed twice tells its last words only.
+    QPointer<LabelWidget> alive(label);
+    Runtime::Post([alive] {
+        if (alive && alive->accessibleName() != alive->spoken) {
+            alive->setAccessibleName(alive->spoken);
+        }
+    });
 }
 
 void Label::SetBackColor(Rgb color) {
@@ -225,9 +400,9 @@ bool Label::Transparent() const {
 }
 
 void Label::SetUnderline(bool underline) {
-    QFont font = m_widget->font();
-    font.setUnderline(underline);
-    m_widget->setFont(font);
+    Font font = GetFont();
+    font.underline = underline;
+    SetFont(font);
 }
 
 void Label::OnMouseDown(std::function<void(const MouseDown&)> handler) {
@@ -239,7 +414,7 @@ void Label::OnClick(std::function<void()> handler) {
 }
 
 Button::Button(Form& owner, Rect bounds, std::string caption)
-    : Control(owner, new QPushButton(owner.widget()), bounds) {
+    : Control(owner, new ButtonWidget(owner.widget()), bounds) {
     auto* button = static_cast<QPushButton*>(m_widget);
     button->setAutoDefault(false);
     // The button clicks with the left button only and lets the toolkit hand every other
@@ -258,6 +433,7 @@ Button::Button(Form& owner, Rect bounds, std::string caption)
 void Button::SetCaption(std::string caption) {
     m_caption = std::move(caption);
     static_cast<QPushButton*>(m_widget)->setText(PlainMnemonic(m_caption));
+    FitCaption(m_caption);
 }
 
 void Button::OnClick(std::function<void()> handler) {
@@ -272,6 +448,7 @@ CheckBox::CheckBox(Form& owner, Rect bounds, std::string caption)
     : Control(owner, new QCheckBox(owner.widget()), bounds) {
     auto* box = static_cast<QCheckBox*>(m_widget);
     box->setText(PlainMnemonic(caption));
+    FitCaption(caption);
     // Every change of the value, whoever made it, runs the click handler.
     QObject::connect(box, &QCheckBox::toggled, box, [this](bool) {
         Runtime::Dispatch([this] {
@@ -330,6 +507,7 @@ NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
     // Selectable text sets its own focus policy, so the tab stop comes after it.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setFocusPolicy(Qt::StrongFocus);
+    FitCaption(text);
 }
 
 std::string NoteBox::Text() const {

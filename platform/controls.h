@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +19,18 @@ namespace platform {
 
 class Form;
 
+// How a label's changes reach assistive technology (a screen reader).
+enum class Announce {
+    // Read when the player visits it; changes are not told.
+    Never,
+    // A notice, told at once each time it is shown, with its description after its
+    // name (a result that has just happened).
+    WhenShown,
+    // A status, whose every change of spoken name is told once the handler that made
+    // it has returned, so that a notice shown by the same handler is heard first.
+    Changes,
+};
+
 // Common to the controls that are real widgets. Texts are plain text everywhere:
 // nothing a control shows is ever read as markup or as a keyboard mnemonic.
 class Control {
@@ -30,6 +44,9 @@ public:
     std::int32_t Left() const;
     std::int32_t Top() const;
     Rect Bounds() const;
+    // The font as the game sets it. Where the face that really resolves is wider than
+    // the one the layouts were made with, the caption is drawn smaller, in this control
+    // only, until it fits; a caption that fits is drawn in this font exactly.
     void SetFont(const Font& font);
     Font GetFont() const;
     void SetForeColor(Rgb color);
@@ -38,14 +55,34 @@ public:
     void SetFocus();
     bool HasFocus() const;
 
+    // The words a screen reader says for the control, in place of its caption; the
+    // caption on screen stays as it is. A label's name follows its caption unless set.
+    virtual void SetAccessibleName(const std::string& name);
+    std::string AccessibleName() const;
+    // Said after the name, when the player asks more of the control or a notice is told.
+    void SetAccessibleDescription(const std::string& description);
+    std::string AccessibleDescription() const;
+
     QWidget* widget() const { return m_widget; }
 
 protected:
     Control(Form& owner, QWidget* widget, Rect bounds);
+    // Draws the caption now shown, as the game gave it, in the control's font, or smaller
+    // where that would not fit.
+    void FitCaption(const std::string& caption);
     QWidget* m_widget;
 
 private:
     bool m_visible = true;
+    Font m_font;
+    // Whether the widget's font may differ from m_font: drawn smaller to fit, or m_font
+    // changed since it was last applied.
+    bool m_fontStale = false;
+    // The last captions found to fit in m_font: measuring text is the dearest part of a
+    // caption change, and the score line, banners and names come round again and again.
+    std::array<std::string, 32> m_fitting;
+    std::size_t m_nextFitting = 0;
+    std::string m_shown;
 };
 
 // A caption. Transparent unless given a background colour; its caption keeps the line
@@ -58,6 +95,13 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
     void SetBackColor(Rgb color);
+
+    // The spoken form of every caption this label shows, from now on and for the caption
+    // it shows already: a banner spelled out letter by letter is said as a word.
+    void SpeakAs(std::function<std::string(const std::string& caption)> spoken);
+    // A fixed spoken name, whatever the caption.
+    void SetAccessibleName(const std::string& name) override;
+    void SetAnnounce(Announce announce);
     Rgb BackColor() const;
     bool Transparent() const;
     void SetUnderline(bool underline);
@@ -70,7 +114,10 @@ public:
     struct Events;
 
 private:
+    void UpdateSpoken();
+
     std::string m_caption;
+    std::function<std::string(const std::string&)> m_speak;
     std::unique_ptr<Events> m_events;
 };
 

@@ -24,11 +24,20 @@ public:
 
 protected:
     explicit Drawn(Form& owner);
+    // Repaints what the element covered before the change and what it covers now.
     void Changed();
+    // The pixels the element paints, in client coordinates. Elements that know it
+    // repaint only there; the default repaints the whole window.
+    virtual Rect Extent() const;
+    // Takes note of where the element is painted; derived constructors call it once
+    // their geometry is set.
+    void Placed();
     Form& m_owner;
 
 private:
     bool m_visible = true;
+    // What the element covered when last painted or changed.
+    Rect m_painted{};
     bool m_hasColor = false;
     Rgb m_color{};
     friend struct FormPainter;
@@ -47,6 +56,9 @@ public:
     Rect Bounds() const { return m_bounds; }
     ShapeKind Kind() const { return m_kind; }
 
+protected:
+    Rect Extent() const override { return m_bounds; }
+
 private:
     ShapeKind m_kind;
     Rect m_bounds;
@@ -63,6 +75,9 @@ public:
     std::int32_t Y1() const { return m_y1; }
     std::int32_t X2() const { return m_x2; }
     std::int32_t Y2() const { return m_y2; }
+
+protected:
+    Rect Extent() const override;
 
 private:
     std::int32_t m_x1, m_y1, m_x2, m_y2;

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 
+#include "platform/accessibility.h"
 #include "platform/drawn.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/numbers.h"
+#include "platform/panels.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 
@@ -213,11 +215,14 @@ void FormPainter::Paint(Form& form, QPainter& painter, const QColor& text) {
 
 Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHeight, FormKind kind)
     : m_impl(std::make_unique<Impl>()) {
+    detail::InstallAccessibility();
     Qt::WindowFlags flags = (kind == FormKind::Notice ? Qt::Tool : Qt::Window) |
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowCloseButtonHint;
     m_impl->widget = new detail::FormWidget(*this, flags);
     auto* w = m_impl->widget;
+    // The launch notice is a passing window: no taskbar or pager lists it.
+    if (kind == FormKind::Notice) detail::KeepOffPanels(*w);
     w->setWindowTitle(detail::ToQt(caption));
     w->setFixedSize(clientWidth, clientHeight);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -304,6 +309,10 @@ QWidget* Form::widget() const {
     return m_impl->widget;
 }
 
+void Form::SetClientName(const std::string& name) {
+    m_impl->widget->clientName = detail::ToQt(name);
+}
+
 void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {
     m_impl->mouseDown = std::move(handler);
 }
@@ -324,8 +333,32 @@ Drawn::~Drawn() {
     drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
 }
 
+namespace {
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+}  // namespace
+
+// Only the pixels the element leaves and the pixels it takes are painted again: a kick
+// then repaints the ball, its line and whatever lies beneath them, not every caption.
 void Drawn::Changed() {
-    m_owner.widget()->update();
+    QWidget* window = m_owner.widget();
+    window->update(ToQRect(m_painted));
+    Placed();
+    window->update(ToQRect(m_painted));
+}
+
+void Drawn::Placed() {
+    m_painted = m_visible ? Extent() : Rect{};
+}
+
+Rect Drawn::Extent() const {
+    return m_owner.ClientRect();
+}
+
+Rect Line::Extent() const {
+    const std::int32_t left = std::min(m_x1, m_x2), top = std::min(m_y1, m_y2);
+    return Rect{left, top, std::abs(m_x2 - m_x1) + 1, std::abs(m_y2 - m_y1) + 1};
 }
 
 void Drawn::SetVisible(bool visible) {
@@ -346,7 +379,9 @@ Rgb Drawn::BorderColor() const {
 }
 
 Shape::Shape(Form& owner, ShapeKind kind, Rect bounds)
-    : Drawn(owner), m_kind(kind), m_bounds(bounds) {}
+    : Drawn(owner), m_kind(kind), m_bounds(bounds) {
+    Placed();
+}
 
 void Shape::SetLeft(std::int32_t left) {
     m_bounds.left = left;
@@ -359,7 +394,9 @@ void Shape::SetTop(std::int32_t top) {
 }
 
 Line::Line(Form& owner, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
-    : Drawn(owner), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2) {}
+    : Drawn(owner), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2) {
+    Placed();
+}
 
 void Line::SetPoints(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     m_x1 = x1;

@@ -51,6 +51,10 @@ public:
     // The client area, for tests that press on it and for screenshots.
     QWidget* widget() const;
 
+    // The client area as assistive technology names it, apart from the window, which
+    // keeps its caption: where the game draws and takes presses (the pitch).
+    void SetClientName(const std::string& name);
+
     // Presses on the client area that no shown control covers.
     void OnMouseDown(std::function<void(const MouseDown&)> handler);
 

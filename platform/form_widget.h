@@ -3,6 +3,7 @@
 // The client area of a window: paints the drawn elements and the surface, takes the
 // presses that no control covers, and turns the close box into the game's unload.
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
     // Whether any press has reached this window since it was last shown: the second
     // half of a double click whose first half opened this window has not.
     bool pressedSinceShown = false;
+
+    // The name assistive technology gives the client area; none when empty.
+    QString clientName;
 
 protected:
     void showEvent(QShowEvent* event) override;

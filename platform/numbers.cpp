@@ -23,12 +23,4 @@ std::string NumberForm(std::int32_t value) {
     return text;
 }
 
-std::int32_t CharCount(const std::string& utf8) {
-    std::int32_t count = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 }  // namespace platform

@@ -20,7 +20,4 @@ std::string Str(std::int32_t value);
 // stand, the digits, and a blank behind.
 std::string NumberForm(std::int32_t value);
 
-// The number of characters (Unicode code points) of a UTF-8 text.
-std::int32_t CharCount(const std::string& utf8);
-
 }  // namespace platform

@@ -16,7 +16,8 @@ public:
     // Creates the toolkit, runs `start` (which makes the windows and shows the first one)
     // and then the event loop until End. What `start` returns is kept alive until the
     // loop has ended and is released before the toolkit goes. Returns the program's exit
-    // code; prints one clear line and returns non-zero when there is no display.
+    // code. When no window can be opened it prints one line naming the cause (no
+    // display to reach, or a platform plugin that would not load) and exits with 1.
     using Keep = std::shared_ptr<void>;
     static int Run(int& argc, char** argv, const std::function<Keep()>& start);
 

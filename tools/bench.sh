@@ -11,9 +11,15 @@
 #              over one whole single match played with the pointer (xdotool), read when
 #              the main menu is back, just before the game is closed.
 # With --all also: the result banner's time in the real clock under the same Xvfb
-# (bench/banner_timer), and then, on the offscreen platform, the engine's turns per
-# second in the virtual clock (bench/engine_bench) and the resident memory over one
-# "Game: To Win!" match of 100,000 turns (bench/long_match_memory).
+# (bench/banner_timer), press to paint (below), and then, on the offscreen platform, the
+# engine's turns per second in the virtual clock (bench/engine_bench) and the resident
+# memory over one "Game: To Win!" match of 100,000 turns (bench/long_match_memory).
+# tools/bench.sh latency measures press to paint alone:
+#   press to paint  from a real pointer press on the match window's pitch, sent through
+#              XTEST, to the first painted frame that shows the ball in its new place
+#              (X Damage, checked by reading the window back), median and 99th
+#              percentile over N kicks, and the same for a bare Qt widget that moves a
+#              small ring on a press, in the same run (bench/press_latency).
 # Prints a Markdown table. Every wait is bounded, and Xvfb is stopped on any exit.
 #
 # Needs the release build (cmake --preset release && cmake --build --preset release),
@@ -22,12 +28,13 @@ set -euo pipefail
 
 usage() {
   cat <<'EOF'
-usage: tools/bench.sh [--all] [--build DIR] [--program PATH] [--baseline PATH]
+usage: tools/bench.sh [latency] [--all] [--build DIR] [--program PATH] [--baseline PATH]
                       [--reference PATH] [--runs N]
                       [--timeout MS] [--idle-seconds S] [--banner-turns N]
-                      [--long-turns N] [--require-goals]
-  --all             also the banner time, the engine's turns per second and the
-                    memory of a long match (about four minutes more)
+                      [--long-turns N] [--kicks N] [--require-goals]
+  latency           only press to paint, the game's kicks against bare_press
+  --all             also the banner time, press to paint, the engine's turns per
+                    second and the memory of a long match (about 17 minutes more)
   --build DIR       build directory with kickmoor and bench/ (build/release)
   --program PATH    the program measured (DIR/kickmoor)
   --baseline PATH   the program it is compared with (DIR/bench/bare_window)
@@ -37,6 +44,8 @@ usage: tools/bench.sh [--all] [--build DIR] [--program PATH] [--baseline PATH]
   --idle-seconds S  length of each idle CPU measurement (10)
   --banner-turns N  turns whose banner is timed, with --all (30)
   --long-turns N    length of the long match, with --all (100000)
+  --kicks N         kicks timed for press to paint, and bare presses (200; about
+                    four seconds each, as the computer plays a turn between kicks)
   --require-goals   exit with 3 when a goal is missed
 Exit codes: 0 everything measured, 1 a measurement could not be made, 3 a goal missed
 (with --require-goals), 64 usage.
@@ -53,7 +62,9 @@ timeout_ms=5000
 idle_seconds=10
 banner_turns=30
 long_turns=100000
+kicks=200
 all=0
+latency_only=0
 require_goals=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -66,22 +77,31 @@ while [ $# -gt 0 ]; do
     --idle-seconds) idle_seconds=${2:?}; shift 2 ;;
     --banner-turns) banner_turns=${2:?}; shift 2 ;;
     --long-turns) long_turns=${2:?}; shift 2 ;;
+    --kicks) kicks=${2:?}; shift 2 ;;
+    latency) latency_only=1; shift ;;
     --all) all=1; shift ;;
     --require-goals) require_goals=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 64 ;;
   esac
 done
-for number in "$runs" "$timeout_ms" "$idle_seconds" "$banner_turns" "$long_turns"; do
+for number in "$runs" "$timeout_ms" "$idle_seconds" "$banner_turns" "$long_turns" "$kicks"; do
   [[ "$number" =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 64; }
 done
 program=${program:-$build/kickmoor}
 baseline=${baseline:-$build/bench/bare_window}
 reference=${reference:-$build/bench/bare_notice}
 first_frame=$build/bench/first_frame
-needed=("$program" "$baseline" "$reference" "$first_frame")
+press_latency=$build/bench/press_latency
+bare_press=$build/bench/bare_press
+if [ "$latency_only" = 1 ]; then
+  needed=("$program" "$press_latency" "$bare_press")
+else
+  needed=("$program" "$baseline" "$reference" "$first_frame")
+fi
 if [ "$all" = 1 ]; then
-  needed+=("$build/bench/banner_timer" "$build/bench/engine_bench" "$build/bench/long_match_memory")
+  needed+=("$build/bench/banner_timer" "$build/bench/engine_bench" "$build/bench/long_match_memory"
+           "$press_latency" "$bare_press")
 fi
 for file in "${needed[@]}"; do
   [ -x "$file" ] || { echo "bench.sh: $file is missing; build the release preset first" >&2; exit 1; }
@@ -93,6 +113,8 @@ program=$(realpath "$program")
 baseline=$(realpath "$baseline")
 reference=$(realpath "$reference")
 first_frame=$(realpath "$first_frame")
+press_latency=$(realpath "$press_latency")
+bare_press=$(realpath "$bare_press")
 program_name=$(basename "$program")
 baseline_name=$(basename "$baseline")
 reference_name=$(basename "$reference")
@@ -389,8 +411,58 @@ verdict() {
   if [ "$1" = 1 ]; then verdict_text=met; else verdict_text="**missed**"; missed=1; fi
 }
 
+# Prints the value of key $1 in the key=value lines of file $2.
+value_of() { sed -n "s/^$1=//p" "$2" | head -n 1; }
+
+# Press to paint: the game's kicks and the bare widget's presses, in turns, in one
+# run of bench/press_latency on this Xvfb; the raw samples stay in its output.
+print_table() {
+  echo "| Measurement | Figure | Goal | Result |"
+  echo "|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+}
+measure_press_latency() {
+  local label_game label_bare label_ratio out=$work/latency.out err=$work/latency.err
+  label_game="Press to paint: a pointer press on the match window's pitch (XTEST) to the first painted frame showing the ball in its new place, $program_name"
+  label_bare="Same, $(basename "$bare_press"): a bare Qt widget of the same size that moves a small ring on a press, in the same run"
+  label_ratio="Press-to-paint ratio of the medians, $program_name / $(basename "$bare_press")"
+  echo "bench.sh: press to paint, $kicks kicks and $kicks bare presses (about $((kicks * 4 / 60 + 1)) minutes)" >&2
+  if timeout --kill-after=5 $((kicks * 30 + 120)) "$press_latency" --presses "$kicks" \
+       --game "$program" --bare "$bare_press" --samples "$work/latency.samples" >"$out" 2>"$err"; then
+    local g_med g_p99 b_med b_p99 ratio timed kept_note
+    g_med=$(value_of game_median_ms "$out")
+    g_p99=$(value_of game_p99_ms "$out")
+    b_med=$(value_of bare_median_ms "$out")
+    b_p99=$(value_of bare_p99_ms "$out")
+    ratio=$(awk -v g="$g_med" -v b="$b_med" 'BEGIN { printf "%.2f", g / b }')
+    timed=$(value_of game_timed "$out")
+    kept_note="$timed kicks timed, $(value_of game_not_taken "$out") presses not taken"
+    echo "bench.sh: press to paint: $(tr '\n' ' ' <"$out")" >&2
+    verdict "$(awk -v p="$g_p99" 'BEGIN { print (p < 16.7) ? 1 : 0 }')"
+    row "$label_game ($kept_note; median, 99th percentile)" \
+      "$(printf '%.2f ms, p99 %.2f ms' "$g_med" "$g_p99")" "p99 < 16.7 ms (one frame at 60 Hz)" "$verdict_text"
+    row "$label_bare ($(value_of bare_timed "$out") presses)" \
+      "$(printf '%.2f ms, p99 %.2f ms' "$b_med" "$b_p99")" "reference" ""
+    verdict "$(awk -v r="$ratio" 'BEGIN { print (r <= 1.1) ? 1 : 0 }')"
+    row "$label_ratio" "$ratio" "≤ 1.1" "$verdict_text"
+  else
+    failed=1
+    row "$label_game" "not measured: $(tail -n1 "$err")" "p99 < 16.7 ms" "n/a"
+    row "$label_ratio" "not measured" "≤ 1.1" "n/a"
+  fi
+}
+
 start_xvfb
 prepare_environment
+if [ "$latency_only" = 1 ]; then
+  echo "bench.sh: Xvfb on $DISPLAY; press to paint only" >&2
+  measure_press_latency
+  stop_xvfb
+  print_table
+  if [ "$failed" = 1 ]; then exit 1; fi
+  if [ "$require_goals" = 1 ] && [ "$missed" = 1 ]; then exit 3; fi
+  exit 0
+fi
 echo "bench.sh: Xvfb on $DISPLAY; $program_name against $baseline_name, $runs runs each" >&2
 
 # (a) Start-up. One warm-up run each fills the page cache; then the three take turns,
@@ -532,9 +604,6 @@ else
   row "$match_label" "not measured: $(cat "$work/reason")" "≤ 1.25 × $baseline_name" "n/a"
 fi
 
-# Prints the value of key $1 in the key=value lines of file $2.
-value_of() { sed -n "s/^$1=//p" "$2" | head -n 1; }
-
 if [ "$all" = 1 ]; then
   # (f) The result banner in the real clock.
   echo "bench.sh: timing $banner_turns result banners in the real clock" >&2
@@ -550,6 +619,7 @@ if [ "$all" = 1 ]; then
     failed=1
     row "$banner_label" "not measured: $(tail -n1 "$work/banner.err")" "1500 ± 20 ms" "n/a"
   fi
+  measure_press_latency
 fi
 stop_xvfb
 
@@ -615,9 +685,7 @@ if [ "$all" = 1 ]; then
   done
 fi
 
-echo "| Measurement | Figure | Goal | Result |"
-echo "|---|---|---|---|"
-printf '%s\n' "${rows[@]}"
+print_table
 
 if [ "$failed" = 1 ]; then exit 1; fi
 if [ "$require_goals" = 1 ] && [ "$missed" = 1 ]; then exit 3; fi

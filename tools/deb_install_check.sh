@@ -170,11 +170,11 @@ phase "apt installed kickmoor and $((after - before - 1)) packages it depends on
 "${in_chroot[@]}" dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Version}\n' kickmoor qt6-qpa-plugins \
   libqt6widgets6 fonts-liberation fonts-dejavu-core 2>/dev/null |
   awk '$1 == "ii" { print "deb_install_check:   installed", $2, $3 }' || true
-if "${in_chroot[@]}" ldd /usr/bin/kickmoor | grep -q 'not found'; then
-  "${in_chroot[@]}" ldd /usr/bin/kickmoor >&2
-  fail "libraries of /usr/bin/kickmoor not found"
+if "${in_chroot[@]}" ldd /usr/games/kickmoor | grep -q 'not found'; then
+  "${in_chroot[@]}" ldd /usr/games/kickmoor >&2
+  fail "libraries of /usr/games/kickmoor not found"
 fi
-echo "deb_install_check: every library of /usr/bin/kickmoor resolves"
+echo "deb_install_check: every library of /usr/games/kickmoor resolves"
 
 # Then an X server to start it on, and the tools to look at its windows.
 timeout 900 "${in_chroot[@]}" apt-get install -y -qq --no-install-recommends xvfb x11-utils \
@@ -201,7 +201,7 @@ export DISPLAY=":$n"
 # As in a desktop session: a private runtime directory.
 export XDG_RUNTIME_DIR=/tmp/runtime-kickmoor
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-kickmoor >/tmp/kickmoor.log 2>&1 &
+/usr/games/kickmoor >/tmp/kickmoor.log 2>&1 &
 game=$!
 sleep "$seconds"
 status=0

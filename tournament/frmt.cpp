@@ -8,6 +8,7 @@
 #include "platform/types.h"
 #include "state/module1.h"
 #include "tournament/rules.h"
+#include "tournament/spoken.h"
 
 namespace tournament {
 
@@ -45,15 +46,19 @@ frmT::frmT(std::function<void()> showMatch)
     platform::Check(static_cast<bool>(m_showMatch), "the tournament needs a way to the match");
     Label2.SetBackColor(platform::kLightGrey);
     Command1.OnClick([this] { Command1_Click(); });
+    Label1.SpeakAs(tournament::SpokenTour);
+    Label2.SpeakAs(tournament::SpokenTour);
 }
 
 std::int32_t frmT::SimulateGoals() {
-    return tournament::SimulateGoals();
+    platform::Random::Reseed(platform::Clock::Seconds());
+    return tournament::SimulateGoals([] { return platform::Random::Next(); });
 }
 
 void frmT::DrawStandings() {
-    RankTeams();
-    const auto& standings = state::Module1.Standings;
+    auto& standings = state::Module1.Standings;
+    const TeamValues places = RankTeams(Totals(standings));
+    for (std::int32_t t = 1; t <= 6; ++t) standings[0][t] = places[t];
     platform::Surface& canvas = Canvas();
     canvas.Cls();
     for (std::int32_t r = 1; r <= 6; ++r) {
@@ -124,11 +129,12 @@ void frmT::Form_Activate() {
 }
 
 void frmT::FinishTour() {
-    const auto& schedule = state::Module1.Schedule;
+    auto& module = state::Module1;
     Label1.SetCaption("Tour #" + platform::Str(m_tour));
     for (std::int32_t m = 0; m < 3; ++m) {
-        AwardPoints(schedule[m_tour][2 * m], schedule[m_tour][2 * m + 1], m_result[2 * m],
-                    m_result[2 * m + 1]);
+        module.Standings =
+            AwardPoints(module.Standings, module.Schedule[m_tour][2 * m],
+                        module.Schedule[m_tour][2 * m + 1], m_result[2 * m], m_result[2 * m + 1]);
     }
     DrawStandings();
     BuildTourList(m_tour, Scores::With);

@@ -33,8 +33,9 @@ public:
     // True while the tour's results are booked and the button reads "End tour".
     bool TourPlayed() const { return m_tourPlayed; }
 
+    // Reseeds the generator from the clock, then draws one computer team's goals.
     std::int32_t SimulateGoals();
-    // Ranks the teams, then prints the whole table again.
+    // Ranks the teams into the standings, then prints the whole table again.
     void DrawStandings();
     void BuildTourList(std::int32_t tour, Scores withScores);
 

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/runtime.h"
-#include "state/module1.h"
 
 namespace tournament {
 
@@ -37,62 +36,69 @@ bool IsTeam(std::int32_t team) {
 
 }  // namespace
 
-void FillSchedule() {
-    auto& schedule = state::Module1.Schedule;
+ScheduleTable FillSchedule() {
+    ScheduleTable schedule{};
     for (std::int32_t tour = 1; tour <= kTours; ++tour) {
         schedule[tour] = kSchedule[tour - 1];
     }
+    return schedule;
 }
 
-void ResetStandings() {
-    auto& standings = state::Module1.Standings;
+StandingsTable ResetStandings(StandingsTable standings) {
     for (std::int32_t i = 1; i <= kTeams; ++i) {
         for (std::int32_t j = 1; j <= kTeams; ++j) {
             standings[i][j] = i == j ? -2 : -1;
         }
         standings[i][0] = 0;
     }
+    return standings;
 }
 
-void AwardPoints(std::int32_t homeTeam, std::int32_t awayTeam, std::int32_t homeGoals,
-                 std::int32_t awayGoals) {
+StandingsTable AwardPoints(StandingsTable standings, std::int32_t homeTeam, std::int32_t awayTeam,
+                           std::int32_t homeGoals, std::int32_t awayGoals) {
     platform::Check(IsTeam(homeTeam) && IsTeam(awayTeam) && homeTeam != awayTeam,
                     "a match is between two different teams 1..6");
     const std::int32_t homePoints = MatchPoints(homeGoals, awayGoals);
     const std::int32_t awayPoints = MatchPoints(awayGoals, homeGoals);
-    auto& standings = state::Module1.Standings;
     standings[homeTeam][0] += homePoints;
     standings[awayTeam][0] += awayPoints;
     standings[homeTeam][awayTeam] = homePoints;
     standings[awayTeam][homeTeam] = awayPoints;
+    return standings;
 }
 
-void RankTeams() {
+TeamValues Totals(const StandingsTable& standings) {
+    TeamValues totals{};
+    for (std::int32_t t = 1; t <= kTeams; ++t) totals[t] = standings[t][0];
+    return totals;
+}
+
+TeamValues RankTeams(const TeamValues& totals) {
     struct Row {
         std::int32_t team;
         std::int32_t total;
     };
-    auto& standings = state::Module1.Standings;
     // Index 0 is unused so that row p holds place p.
     std::array<Row, kTeams + 1> rows{};
-    for (std::int32_t p = 1; p <= kTeams; ++p) rows[p] = Row{p, standings[p][0]};
+    for (std::int32_t p = 1; p <= kTeams; ++p) rows[p] = Row{p, totals[p]};
     // Only a strictly smaller total moves down, so equal totals keep team order.
     for (std::int32_t pass = 0; pass < kTeams - 1; ++pass) {
         for (std::int32_t j = 1; j < kTeams; ++j) {
             if (rows[j].total < rows[j + 1].total) std::swap(rows[j], rows[j + 1]);
         }
     }
-    for (std::int32_t p = 1; p <= kTeams; ++p) standings[0][rows[p].team] = p;
+    TeamValues places{};
+    for (std::int32_t p = 1; p <= kTeams; ++p) places[rows[p].team] = p;
+    return places;
 }
 
-std::int32_t SimulateGoals() {
-    platform::Random::Reseed(platform::Clock::Seconds());
+std::int32_t SimulateGoals(const ChanceDraw& draw) {
     std::int32_t goals = 0;
     for (std::int32_t i = 0; i < 3; ++i) {
-        if (platform::Random::Next() < 0.75f) ++goals;
+        if (draw() < 0.75f) ++goals;
     }
     for (std::int32_t i = 0; i < 2; ++i) {
-        if (platform::Random::Next() < 0.3f) ++goals;
+        if (draw() < 0.3f) ++goals;
     }
     return goals;
 }

@@ -2,10 +2,15 @@
 # End-to-end test of the real program in a real X server: the launch notice, the main
 # menu, the setup window, a single match played with the real pointer until its result
 # message, and the main menu again. Screenshots of every window go to the output folder.
-# Usage: e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+# With "openbox" as the window manager, the same run happens under Debian's openbox,
+# which also checks what a desktop sees: the exact captions, sizes that stay fixed when
+# a resize is asked for, the launch notice kept off taskbars and pagers, and the window
+# manager's close action ending the program as the close box does.
+# Usage: e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER [none|openbox]
 set -uo pipefail
 exe=$1
 out=${2:-e2e-out}
+wm=${3:-none}
 mkdir -p "$out"
 rm -f "$out"/*.png "$out/display"
 
@@ -18,8 +23,10 @@ fail() {
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game=""
+manager=""
 cleanup() {
     [ -n "$game" ] && kill "$game" 2>/dev/null
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
     kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
 }
@@ -33,6 +40,25 @@ done
 export DISPLAY=":$(head -n 1 "$out/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+
+case "$wm" in
+none) ;;
+openbox)
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    # Its own home, so that the window manager writes nothing in the tester's.
+    mkdir -p "$out/openbox-home"
+    HOME="$out/openbox-home" openbox --sm-disable >"$out/openbox.log" 2>&1 &
+    manager=$!
+    # The manager is running once it has claimed the screen's _NET_SUPPORTING_WM_CHECK.
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$manager" 2>/dev/null || fail "openbox ended: $(cat "$out/openbox.log")"
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+    ;;
+*) fail "unknown window manager $wm" ;;
+esac
 
 "$exe" >"$out/kickmoor.log" 2>&1 &
 game=$!
@@ -52,10 +78,19 @@ wait_window() {
     return 1
 }
 
+# Sets X and Y to the screen position of a window's client area. xwininfo, not xdotool:
+# under a reparenting window manager, xdotool adds the frame's offset twice.
+client_origin() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+}
+
 # Clicks at a point of a window's client area.
 click_at() {
     local id=$1 x=$2 y=$3 X Y
-    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y)=')"
+    client_origin "$id"
     # No --sync: it waits for a motion, and none comes when the pointer is already there.
     xdotool mousemove $((X + x)) $((Y + y)) sleep 0.05 click 1
 }
@@ -71,8 +106,28 @@ shot() {
     import -window "$1" "$out/$2.png" 2>/dev/null || fail "screenshot $2"
 }
 
+# Under a window manager: a resize asked for through the manager leaves the window as
+# it was, and only the launch notice asks to be left off taskbars and pagers.
+check_desktop() {
+    local id=$1 title=$2 before after state
+    [ "$wm" = none ] && return 0
+    before=$(xdotool getwindowgeometry "$id" | grep Geometry)
+    xdotool windowsize "$id" 640 480
+    sleep 0.5
+    after=$(xdotool getwindowgeometry "$id" | grep Geometry)
+    [ "$before" = "$after" ] || fail "\"$title\" was resized: $before became $after"
+    state=$(xprop -id "$id" _NET_WM_STATE 2>/dev/null)
+    if [ "$title" = "Pocket PC portable" ]; then
+        case "$state" in *_NET_WM_STATE_SKIP_TASKBAR*) ;; *) fail "the launch notice is listed in the taskbar: $state" ;; esac
+        case "$state" in *_NET_WM_STATE_SKIP_PAGER*) ;; *) fail "the launch notice is listed in the pager: $state" ;; esac
+    else
+        case "$state" in *SKIP_TASKBAR*) fail "\"$title\" is left off the taskbar: $state" ;; esac
+    fi
+}
+
 notice=$(wait_window "Pocket PC portable") || fail "the launch notice did not appear"
 check_caption "$notice" "Pocket PC portable"
+check_desktop "$notice" "Pocket PC portable"
 sleep 0.3
 shot "$notice" 1-notice
 [ -z "$(xdotool search --onlyvisible --name '^Kickmoor - Main$' 2>/dev/null)" ] ||
@@ -81,18 +136,21 @@ click_at "$notice" 244 184
 
 menu=$(wait_window "Kickmoor - Main") || fail "the main menu did not appear"
 check_caption "$menu" "Kickmoor - Main"
+check_desktop "$menu" "Kickmoor - Main"
 sleep 0.3
 shot "$menu" 2-menu
 click_at "$menu" 116 148
 
 setup=$(wait_window "Kickmoor - match") || fail "the setup window did not appear"
 check_caption "$setup" "Kickmoor - match"
+check_desktop "$setup" "Kickmoor - match"
 sleep 0.3
 shot "$setup" 3-setup
 click_at "$setup" 40 120
 
 match=$(wait_window "Kickmoor") || fail "the match window did not appear"
 check_caption "$match" "Kickmoor"
+check_desktop "$match" "Kickmoor"
 sleep 0.3
 shot "$match" 4-match
 import -window "$match" -crop 86x20+4+1 +repage "$out/score-before.png" 2>/dev/null
@@ -130,7 +188,8 @@ done
 sleep 0.3
 shot "$box" 6-result-message
 
-eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(WIDTH|HEIGHT)=')"
+client_origin "$box"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) sleep 0.05
 xdotool key Return
 back=""
@@ -146,4 +205,25 @@ if [ -z "$back" ]; then
 fi
 sleep 0.3
 shot "$back" 7-menu-again
-echo "e2e: the launch, a whole single match and the return to the main menu passed"
+if [ "$wm" = none ]; then
+    echo "e2e: the launch, a whole single match and the return to the main menu passed"
+    exit 0
+fi
+
+# The window manager's close action (openbox binds it to Alt+F4) on the main menu ends
+# the program as its close box does: status 0, and no window of it left on the screen.
+check_desktop "$back" "Kickmoor - Main"
+xdotool windowactivate --sync "$back" 2>/dev/null
+xdotool key --window "$back" alt+F4 2>/dev/null || xdotool key alt+F4
+for _ in $(seq 1 100); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "kickmoor still runs after the window manager closed its main menu"
+wait "$game"
+status=$?
+game=""
+[ "$status" = 0 ] || fail "kickmoor ended with status $status after the window manager's close"
+left=$(xdotool search --onlyvisible --name '^(Kickmoor.*|Pocket PC portable)$' 2>/dev/null)
+[ -z "$left" ] || fail "windows left after the close: $left"
+echo "e2e: under $wm: captions, fixed sizes, the notice off the panels, the match and the close passed"

@@ -7,17 +7,17 @@
 
 #include <string>
 
-#include "game_driver.h"
-#include "platform/numbers.h"
-#include "tournament/rules.h"
+#include "support/game_driver.h"
+#include "support/input.h"
+#include "support/oracles.h"
 
 namespace {
 
-using gametest::Click;
-using gametest::CloseBox;
-using gametest::GameRun;
-using gametest::VisibleForms;
 using state::Module1;
+using support::Click;
+using support::CloseBox;
+using support::GameDriver;
+using support::VisibleForms;
 
 int Stars(const std::string& caption) {
     int stars = 0;
@@ -26,7 +26,7 @@ int Stars(const std::string& caption) {
 }
 
 TEST(Launch, OnlyTheNoticeAtStartThenTheMainMenu) {
-    GameRun run;
+    GameDriver run;
     EXPECT_TRUE(run.game->Notice().Visible());
     EXPECT_FALSE(run.game->HasMenu());
     EXPECT_EQ(VisibleForms(), 1);
@@ -46,7 +46,7 @@ TEST(Launch, OnlyTheNoticeAtStartThenTheMainMenu) {
 }
 
 TEST(SingleMatches, TwoInARowCarryTheSetupChoices) {
-    GameRun run;
+    GameDriver run;
     run.Launch();
     run.StartSingleMatchSetup();
     auto& setup = run.game->Setup();
@@ -65,7 +65,7 @@ TEST(SingleMatches, TwoInARowCarryTheSetupChoices) {
     ASSERT_TRUE(match.Visible());
     EXPECT_EQ(Module1.SideTeam[0], 2);
     EXPECT_EQ(Module1.SideBonus[1], 4);
-    EXPECT_TRUE(match.ComputerTurn);  // the computer shoots first, at once
+    EXPECT_TRUE(match.State().ComputerTurn());  // the computer shoots first, at once
     run.PlayMatch([](int) { return 0; });
     ASSERT_EQ(run.rt.Messages().size(), 1u);
     const auto& first = run.rt.Messages()[0].prompt;
@@ -95,18 +95,12 @@ TEST(SingleMatches, TwoInARowCarryTheSetupChoices) {
     EXPECT_EQ(Module1.TeamBonus, (std::array<std::int32_t, 7>{}));
 }
 
-// Points a side earns from its goals: its goals, plus 10 for a win or 5 for a draw.
-std::int32_t Points(std::int32_t own, std::int32_t other) {
-    return own + (own > other ? 10 : own == other ? 5 : 0);
-}
+using support::oracle::Points;
 
 void ExpectTotalsAreTheirBookedCells() {
     for (int i = 1; i <= 6; ++i) {
-        std::int32_t sum = 0;
-        for (int j = 1; j <= 6; ++j) {
-            if (j != i && Module1.Standings[i][j] >= 0) sum += Module1.Standings[i][j];
-        }
-        EXPECT_EQ(Module1.Standings[i][0], sum) << "team " << i;
+        EXPECT_EQ(Module1.Standings[i][0], support::oracle::BookedTotal(Module1.Standings[i], i))
+            << "team " << i;
     }
 }
 
@@ -117,7 +111,7 @@ struct TournamentPlan {
     bool skipAll;
 };
 
-void PlayTournament(GameRun& run, const TournamentPlan& plan, const std::string& teamName) {
+void PlayTournament(GameDriver& run, const TournamentPlan& plan, const std::string& teamName) {
     run.Launch();
     auto& menu = run.game->Menu();
     if (teamName != "Honduras") {
@@ -207,7 +201,7 @@ TEST(Tournament, FiveToursToTheFinalPlaceAndTheEnd) {
         SCOPED_TRACE(plan.name);
         bool sawWin = false, sawPlace = false;
         for (int attempt = 0; attempt < 8 && !(plan.skipAll ? sawPlace : sawWin); ++attempt) {
-            GameRun run;
+            GameDriver run;
             run.rt.Advance(attempt * 1237);
             PlayTournament(run, plan, plan.skipAll ? "Honduras" : "<b>A</b>");
             if (::testing::Test::HasFatalFailure()) return;
@@ -215,15 +209,8 @@ TEST(Tournament, FiveToursToTheFinalPlaceAndTheEnd) {
             const auto& final = run.rt.Messages().back();
             EXPECT_EQ(final.title, "Kickmoor");
             const std::int32_t place = Module1.Standings[0][1];
-            if (place == 1) {
-                sawWin = true;
-                EXPECT_EQ(final.prompt,
-                          "Congratulations! You win the tournament! Your rating points: XX");
-            } else {
-                sawPlace = true;
-                EXPECT_EQ(final.prompt,
-                          "Tournament is over! Your result: " + std::to_string(place) + " place");
-            }
+            (place == 1 ? sawWin : sawPlace) = true;
+            EXPECT_EQ(final.prompt, support::oracle::TournamentMessage(place));
             EXPECT_TRUE(run.rt.Ended());
             EXPECT_EQ(VisibleForms(), 0);
         }
@@ -232,7 +219,7 @@ TEST(Tournament, FiveToursToTheFinalPlaceAndTheEnd) {
 }
 
 TEST(Tournament, StarsCarryBetweenTheTours) {
-    GameRun run;
+    GameDriver run;
     run.Launch();
     Click(run.game->Menu().Command1);
     auto& t = run.game->Tournament();
@@ -260,62 +247,63 @@ TEST(Tournament, StarsCarryBetweenTheTours) {
 TEST(Closing, AnyWindowEndsTheProgramInEveryState) {
     struct Row {
         const char* name;
-        std::function<platform::Form&(GameRun&)> reach;
+        std::function<platform::Form&(GameDriver&)> reach;
     };
     const Row rows[] = {
-        {"notice before the menu", [](GameRun& r) -> platform::Form& { return r.game->Notice(); }},
+        {"notice before the menu",
+         [](GameDriver& r) -> platform::Form& { return r.game->Notice(); }},
         {"main menu",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              return r.game->Menu();
          }},
         {"setup window",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              r.StartSingleMatchSetup();
              return r.game->Setup();
          }},
         {"match, player's turn",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              r.StartSingleMatchSetup();
              r.StartMatchFromSetup();
              return r.game->Match();
          }},
         {"match, banner showing",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              r.StartSingleMatchSetup();
              r.StartMatchFromSetup();
-             gametest::PressAt(r.game->Match(), 110, 23);
-             EXPECT_TRUE(r.game->Match().ResultShowing);
+             support::PressAt(r.game->Match(), 110, 23);
+             EXPECT_TRUE(r.game->Match().State().ResultShowing());
              return r.game->Match();
          }},
         {"match, computer's turn",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              r.StartSingleMatchSetup();
              r.StartMatchFromSetup();
-             gametest::PressAt(r.game->Match(), 110, 23);
+             support::PressAt(r.game->Match(), 110, 23);
              r.rt.Advance(1500);
-             EXPECT_TRUE(r.game->Match().ComputerTurn);
+             EXPECT_TRUE(r.game->Match().State().ComputerTurn());
              return r.game->Match();
          }},
         {"tournament, ready for tour 1",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              Click(r.game->Menu().Command1);
              return r.game->Tournament();
          }},
         {"tournament match",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              Click(r.game->Menu().Command1);
              Click(r.game->Tournament().Command1);
              return r.game->Match();
          }},
         {"tournament, tour 1 booked",
-         [](GameRun& r) -> platform::Form& {
+         [](GameDriver& r) -> platform::Form& {
              r.Launch();
              Click(r.game->Menu().Command1);
              Click(r.game->Tournament().Command1);
@@ -326,7 +314,7 @@ TEST(Closing, AnyWindowEndsTheProgramInEveryState) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        GameRun run;
+        GameDriver run;
         platform::Form& form = row.reach(run);
         ASSERT_TRUE(form.Visible());
         const auto messages = run.rt.Messages().size();
@@ -343,7 +331,7 @@ TEST(Closing, AnyWindowEndsTheProgramInEveryState) {
 }
 
 TEST(PlainText, MarkupInATeamNameShowsAsTyped) {
-    GameRun run;
+    GameDriver run;
     run.Launch();
     auto& menu = run.game->Menu();
     auto* edit = static_cast<QLineEdit*>(menu.Text1.widget());

@@ -3,6 +3,7 @@
 // windows they reach. None of it may reach a window the game has hidden.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -10,14 +11,15 @@
 
 #include <string>
 
-#include "game_driver.h"
+#include "support/game_driver.h"
+#include "support/input.h"
 
 namespace {
 
-using gametest::Click;
-using gametest::GameRun;
-using gametest::PressAt;
 using state::Module1;
+using support::Click;
+using support::GameDriver;
+using support::PressAt;
 
 // A key the X server queued behind a click: it was typed while the clicked button, which
 // takes the focus with the press, was still on screen, so it is addressed to that button.
@@ -40,7 +42,7 @@ void SecondHalfOfDoubleClick(const platform::Form& form, QPoint at) {
 TEST(QueuedInput, AKeyBehindBeginTourLeavesTheTourCycleWhole) {
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
-        GameRun run;
+        GameDriver run;
         run.Launch();
         Click(run.game->Menu().Command1);
         auto& t = run.game->Tournament();
@@ -75,7 +77,7 @@ TEST(QueuedInput, ADoubleClickThatOpensTheMatchDoesNotKickInIt) {
     const Row rows[] = {{"start", Opener::Start}, {"Begin tour", Opener::BeginTour}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        GameRun run;
+        GameDriver run;
         run.Launch();
         if (row.opener == Opener::Start) {
             run.StartSingleMatchSetup();
@@ -98,6 +100,61 @@ TEST(QueuedInput, ADoubleClickThatOpensTheMatchDoesNotKickInIt) {
         ASSERT_TRUE(run.PlayersTurn());
         SecondHalfOfDoubleClick(m, QPoint(run.BallX(), run.BallY() - 12));
         EXPECT_GT(run.rt.Draws(), afterPress);
+    }
+}
+
+// The focus as the desktop has it once the window system has told the toolkit which
+// window is active.
+QWidget* Focus() {
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+// The key goes where the focus is, as on a desktop.
+void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = Focus();
+    ASSERT_NE(focus, nullptr) << "no control has the focus";
+    QTest::keyClick(focus, key, modifiers);
+}
+
+TEST(KeyboardPresses, EnterOnAFocusedButtonPressesIt) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        GameDriver run;
+        auto& g = *run.game;
+        // The notice opens with its button focused, so Enter starts the game.
+        ASSERT_EQ(Focus(), g.Notice().Command1.widget());
+        KeyToFocus(key.key, key.modifiers);
+        ASSERT_TRUE(g.Menu().Visible());
+        EXPECT_FALSE(g.Notice().Visible());
+        // "Single Match" is two stops on from "New tournament".
+        KeyToFocus(Qt::Key_Tab);
+        KeyToFocus(Qt::Key_Tab);
+        ASSERT_EQ(Focus(), g.Menu().Command3.widget());
+        KeyToFocus(key.key, key.modifiers);
+        ASSERT_TRUE(g.Setup().Visible());
+        ASSERT_EQ(Focus(), g.Setup().Command1.widget());
+        KeyToFocus(key.key, key.modifiers);
+        EXPECT_TRUE(g.Match().Visible());
+        EXPECT_FALSE(g.Setup().Visible());
+        // Held down, Enter presses once.
+        run.SkipMatch();
+        ASSERT_TRUE(g.Menu().Visible());
+        g.Menu().Command1.widget()->setFocus();
+        QTest::keyPress(Focus(), key.key, key.modifiers);
+        ASSERT_TRUE(g.Tournament().Visible());
+        QKeyEvent repeat(QEvent::KeyPress, key.key, key.modifiers, QString(), true);
+        QApplication::sendEvent(g.Tournament().Command1.widget(), &repeat);
+        EXPECT_EQ(g.Tournament().Tour(), 0) << "an auto-repeated Enter began a tour";
+        KeyToFocus(key.key, key.modifiers);
+        EXPECT_EQ(g.Tournament().Tour(), 1);
+        EXPECT_TRUE(g.Match().Visible());
     }
 }
 

@@ -95,17 +95,17 @@ TEST_F(ComputerTurn, WithoutStarsOneKickHalfASecondAfterTheTurnOpens) {
     Module1.SideBonus = {0, 0};
     ShowForMatch();
     match::Form1& form = Form();
-    EXPECT_TRUE(form.ComputerTurn);
-    EXPECT_FALSE(form.UseBonus);
+    EXPECT_TRUE(form.State().ComputerTurn());
+    EXPECT_FALSE(form.State().UseBonus());
     EXPECT_TRUE(form.Timer2.Enabled());
     EXPECT_FALSE(form.Timer3.Enabled());
     rt.Advance(499);
-    EXPECT_EQ(form.ShotNumber, 1);
+    EXPECT_EQ(form.State().ShotNumber(), 1);
     EXPECT_FALSE(form.Line2.Visible());
     rt.Advance(1);
-    EXPECT_EQ(form.ShotNumber, 2);
-    EXPECT_TRUE(form.ResultShowing);
-    EXPECT_FALSE(form.ComputerTurn);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
+    EXPECT_TRUE(form.State().ResultShowing());
+    EXPECT_FALSE(form.State().ComputerTurn());
     EXPECT_FALSE(form.Timer2.Enabled());
     EXPECT_EQ(form.Timer2.Interval(), 500);
     EXPECT_FALSE(form.Timer3.Enabled());
@@ -120,8 +120,8 @@ TEST_F(ComputerTurn, WithAStarAnApproachThenTheKickAtGoal200msLater) {
     match::Form1& form = Form();
     form.Command1.Press();
     rt.Advance(1500);  // the computer's turn opens
-    ASSERT_TRUE(form.ComputerTurn);
-    EXPECT_TRUE(form.UseBonus);
+    ASSERT_TRUE(form.State().ComputerTurn());
+    EXPECT_TRUE(form.State().UseBonus());
     EXPECT_TRUE(form.Timer3.Enabled());
     EXPECT_FALSE(form.Timer2.Enabled());
     const PitchPoint spot = BallCentre(form);
@@ -132,22 +132,22 @@ TEST_F(ComputerTurn, WithAStarAnApproachThenTheKickAtGoal200msLater) {
     EXPECT_NE(BallCentre(form), spot);
     EXPECT_TRUE(form.Line2.Visible());
     EXPECT_TRUE(form.Command1.Visible());
-    EXPECT_TRUE(form.ComputerTurn);
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_TRUE(form.State().ComputerTurn());
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     EXPECT_EQ(Module1.SideBonus[1], 1);
     EXPECT_FALSE(form.Timer3.Enabled());
     EXPECT_TRUE(form.Timer2.Enabled());
     EXPECT_EQ(form.Timer2.Interval(), 200);
     // The Skip button ignores the player while the computer plays.
     form.Command1.Press();
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     rt.Advance(199);
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     rt.Advance(1);
-    EXPECT_EQ(form.ShotNumber, 3);
+    EXPECT_EQ(form.State().ShotNumber(), 3);
     EXPECT_EQ(Module1.SideBonus[1], 0);
     EXPECT_EQ(form.lbl3.Caption(), "");
-    EXPECT_FALSE(form.ComputerTurn);
+    EXPECT_FALSE(form.State().ComputerTurn());
     EXPECT_FALSE(form.Timer2.Enabled());
     EXPECT_EQ(form.Timer2.Interval(), 500);
 
@@ -155,13 +155,13 @@ TEST_F(ComputerTurn, WithAStarAnApproachThenTheKickAtGoal200msLater) {
     rt.Advance(1500);
     form.Command1.Press();
     rt.Advance(1500);
-    ASSERT_TRUE(form.ComputerTurn);
-    EXPECT_FALSE(form.UseBonus);
+    ASSERT_TRUE(form.State().ComputerTurn());
+    EXPECT_FALSE(form.State().UseBonus());
     EXPECT_FALSE(form.Timer3.Enabled());
     rt.Advance(499);
-    EXPECT_EQ(form.ShotNumber, 4);
+    EXPECT_EQ(form.State().ShotNumber(), 4);
     rt.Advance(1);
-    EXPECT_EQ(form.ShotNumber, 5);
+    EXPECT_EQ(form.State().ShotNumber(), 5);
 }
 
 // Picks a whole number for every draw a routine makes, from the draw's own range, and
@@ -203,31 +203,41 @@ constexpr std::int32_t kLeftFirst = 8, kLeftLast = 232;
 constexpr std::int32_t kTopFirst = 198, kTopLast = 248;
 static_assert(kLeftFirst <= 111 && 112 <= kLeftLast && kTopFirst <= 240 && 240 <= kTopLast);
 
-// Computer turns on the window, side 0 played by computer team 2, each turn opened
-// afresh on a chosen spot, its draws scripted from chosen whole numbers.
+// Computer turns on the window, both sides played by computer team 2 so that every turn
+// is the computer's. Each case opens the next turn as the game does (the end of a banner,
+// or the window's showing once a match is over), moves the ball to a chosen spot and
+// scripts the draws from chosen whole numbers.
 class ComputerGuarantees : public match_test::MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        Module1.SideTeam = {2, 1};
+        Module1.SideTeam = {2, 2};
     }
 
     void OpenTurn(std::int32_t left, std::int32_t top, std::int32_t teamNumber,
                   std::int32_t stars) {
         match::Form1& form = Form();
-        form.Timer1.SetEnabled(false);
-        form.Timer2.SetEnabled(false);
-        form.Timer3.SetEnabled(false);
-        form.ResultShowing = false;
-        form.ComputerTurn = false;
-        form.ShotNumber = 1;
-        form.Side = 0;
-        form.ShotTaken = false;
+        // A case that made only the approach leaves its turn open: end it.
+        if (form.State().ComputerTurn()) {
+            rt.ScriptRandom(Join({0.0f}, OnAim(BallCentre(form).y - 23)));
+            form.Timer2_Timer();
+            ASSERT_TRUE(form.State().ResultShowing());
+        }
+        if (form.State().ResultShowing()) {
+            Module1.SideBonus[static_cast<std::size_t>(form.State().Side())] = stars;
+            rt.ScriptRandom(SpotAtRest());
+            form.Timer1_Timer();
+        }
+        if (!form.Visible()) {
+            Module1.SideBonus[0] = stars;
+            ShowForMatch();
+        }
+        ASSERT_TRUE(form.State().ComputerTurn());
+        m_side = static_cast<std::size_t>(form.State().Side());
+        m_shotNumber = form.State().ShotNumber();
         form.Shape2.SetLeft(left);
         form.Shape2.SetTop(top);
         Module1.TeamNumber[2] = teamNumber;
-        Module1.SideBonus[0] = stars;
-        form.StartComputerTurn();
     }
 
     // The approach kick, its draws chosen by `pick`. Returns the ball's centre afterwards.
@@ -242,8 +252,9 @@ protected:
         // Short, so the turn stays open; the turn's first kick, so no star is spent; the
         // kick at goal follows in 200 ms.
         const bool ok = rt.RandomLeft() == 0 && BallCentre(form) == end && end.y >= 24 &&
-                        form.ComputerTurn && !form.ResultShowing && form.ShotNumber == 1 &&
-                        form.ShotTaken && Module1.SideBonus[0] == 1 && form.Command1.Visible() &&
+                        form.State().ComputerTurn() && !form.State().ResultShowing() &&
+                        form.State().ShotNumber() == m_shotNumber && form.State().ShotTaken() &&
+                        Module1.SideBonus[m_side] == 1 && form.Command1.Visible() &&
                         !form.Timer3.Enabled() && form.Timer2.Enabled() &&
                         form.Timer2.Interval() == 200;
         EXPECT_TRUE(ok) << "approach from (" << from.x << ", " << from.y << ") at (" << aim.x
@@ -256,19 +267,20 @@ protected:
     void KickAtGoal(const Chooser::Pick& pick) {
         match::Form1& form = Form();
         const PitchPoint from = BallCentre(form);
-        const std::int32_t starsBefore = Module1.SideBonus[0];
+        const std::int32_t starsBefore = Module1.SideBonus[m_side];
         Chooser chooser(pick);
         const PitchPoint aim =
-            match::GoalAim(form.UseBonus ? match::Approach::Made : match::Approach::None,
+            match::GoalAim(form.State().UseBonus() ? match::Approach::Made : match::Approach::None,
                            form.Shape2.Left(), std::ref(chooser));
         match::ScatterKick(from, aim, std::ref(chooser));
         rt.ScriptRandom(chooser.Floats());
         form.Timer2_Timer();
-        const std::int32_t cost = form.UseBonus ? 1 : 0;
-        const bool ok = rt.RandomLeft() == 0 && form.ResultShowing && !form.ComputerTurn &&
-                        form.ShotNumber == 2 && Module1.SideBonus[0] == starsBefore - cost &&
-                        form.Timer1.Enabled() && !form.Timer2.Enabled() &&
-                        form.Timer2.Interval() == 500 && !form.Timer3.Enabled();
+        const std::int32_t cost = form.State().UseBonus() ? 1 : 0;
+        const bool ok =
+            rt.RandomLeft() == 0 && form.State().ResultShowing() && !form.State().ComputerTurn() &&
+            form.State().ShotNumber() == m_shotNumber + 1 &&
+            Module1.SideBonus[m_side] == starsBefore - cost && form.Timer1.Enabled() &&
+            !form.Timer2.Enabled() && form.Timer2.Interval() == 500 && !form.Timer3.Enabled();
         EXPECT_TRUE(ok) << "kick at goal from (" << from.x << ", " << from.y << ") at (" << aim.x
                         << ", " << aim.y << ") did not end the turn";
     }
@@ -283,6 +295,10 @@ protected:
         const PitchPoint end = match::ScatterKick(from, aim, std::ref(chooser));
         return match::ResolveKick(from, end).outcome != match::KickOutcome::Short;
     }
+
+    // The side whose turn the case opened, and its turn number.
+    std::size_t m_side = 0;
+    std::int32_t m_shotNumber = 0;
 };
 
 TEST_F(ComputerGuarantees, ApproachFromEverySpotForEveryTeamNumber) {
@@ -350,7 +366,7 @@ TEST_F(ComputerGuarantees, KickAtGoalEndsTheTurnFromEverySpotAndAfterEveryApproa
         for (std::int32_t top = kTopFirst; top <= kTopLast; ++top) {
             ++caseNumber;
             OpenTurn(left, top, 0, 0);
-            ASSERT_FALSE(Form().UseBonus);
+            ASSERT_FALSE(Form().State().UseBonus());
             KickAtGoal([&](std::size_t index, std::int32_t lo, std::int32_t hi) {
                 return index == 0 ? Cycle(caseNumber, 0, lo, hi) : lo;
             });

@@ -35,7 +35,7 @@ protected:
     // Plays the open turn to the given result and lets its banner run out.
     void Play(Turn turn) {
         match::Form1& form = Form();
-        if (form.ComputerTurn) {
+        if (form.State().ComputerTurn()) {
             ASSERT_NE(turn, Turn::Skip) << "the computer never skips";
             ASSERT_EQ(BallCentre(form), (PitchPoint{115, 243}));
             // Aimed at x 110 the kick crosses at 111, beside the keeper; at 115 he catches it.
@@ -50,7 +50,7 @@ protected:
             rt.ScriptRandom(OnAim(7));
             form.Shoot(x, 23);
         }
-        ASSERT_TRUE(form.ResultShowing);
+        ASSERT_TRUE(form.State().ResultShowing());
         scoreLines.push_back(form.lbl.Caption());
         rt.ScriptRandom(SpotAtRest());
         rt.Advance(1500);
@@ -136,8 +136,8 @@ TEST_F(MatchFlow, ToWinGoesOnWhileLevel) {
     PlayAll({G, G, M, M, M, M, M, M, M, M, G, G, M, M, S, M, M, M, G, G, G, G});
     EXPECT_TRUE(rt.Messages().empty());
     EXPECT_EQ(scoreLines.back(), "4:4 (11:11)");
-    EXPECT_EQ(Form().ShotNumber, 23);
-    EXPECT_EQ(Form().Side, 0);
+    EXPECT_EQ(Form().State().ShotNumber(), 23);
+    EXPECT_EQ(Form().State().Side(), 0);
     Play(G);
     EXPECT_TRUE(rt.Messages().empty()) << "side 1 still has its turn of the pair";
     Play(M);
@@ -165,10 +165,12 @@ TEST_F(MatchFlow, MatchEndResetsTheWindowForTheNext) {
     EXPECT_FALSE(form.Line2.Visible());
     EXPECT_FALSE(form.Label1.Visible());
     EXPECT_EQ(form.lbl.Caption(), "0:0 (0:0)");
-    EXPECT_EQ(form.Goals, (std::array<std::int32_t, 3>{0, 0, 0}));
-    EXPECT_EQ(form.Shots, (std::array<std::int32_t, 3>{0, 0, 0}));
-    EXPECT_EQ(form.ShotNumber, 1);
-    EXPECT_EQ(form.Side, 0);
+    for (std::int32_t side : {0, 1}) {
+        EXPECT_EQ(form.State().GoalsOf(side), 0);
+        EXPECT_EQ(form.State().ShotsOf(side), 0);
+    }
+    EXPECT_EQ(form.State().ShotNumber(), 1);
+    EXPECT_EQ(form.State().Side(), 0);
     EXPECT_FALSE(form.Timer1.Enabled());
     EXPECT_FALSE(form.Timer2.Enabled());
     EXPECT_FALSE(form.Timer3.Enabled());
@@ -183,13 +185,13 @@ TEST_F(MatchFlow, MatchEndResetsTheWindowForTheNext) {
     Module1.SideBonus = {0, 0};
     ShowForMatch();
     EXPECT_EQ(form.lbl2.Caption(), "Ko-3");
-    EXPECT_TRUE(form.ComputerTurn);
+    EXPECT_TRUE(form.State().ComputerTurn());
     EXPECT_EQ(BallCentre(form), (PitchPoint{114, 243}));
     EXPECT_EQ(form.lbl.Caption(), "0:0 (0:0)");
     // The computer kicks from the rest spot.
     rt.ScriptRandom(Join({FloatFor(0, 15)}, OnAim(220)));
     rt.Advance(500);
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     rt.ScriptRandom(SpotAtRest());
     rt.Advance(1500);
     PlayAll({M, M, M, M, M, M, M, M, M});
@@ -213,7 +215,7 @@ TEST_F(MatchFlow, SkipButtonShownByTheLastKickStaysIntoTheNextMatch) {
     EXPECT_TRUE(form.Command1.Visible());
     ShowForMatch();
     EXPECT_TRUE(form.Command1.Visible());
-    EXPECT_TRUE(form.ComputerTurn);
+    EXPECT_TRUE(form.State().ComputerTurn());
 }
 
 TEST_F(MatchFlow, TurnOpeningShowsTheShootersNameStarsAndRim) {
@@ -238,7 +240,7 @@ TEST_F(MatchFlow, TurnOpeningShowsTheShootersNameStarsAndRim) {
     EXPECT_EQ(form.Shape2.BorderColor(), platform::kRed);
     EXPECT_EQ(form.Shape2.Left(), 8);
     EXPECT_EQ(form.Shape2.Top(), 248);
-    EXPECT_FALSE(form.ShotTaken);
+    EXPECT_FALSE(form.State().ShotTaken());
     // The computer's kick, from the far corner spot (11, 251).
     rt.ScriptRandom(Join({FloatFor(0, 15)}, OnAim(228)));
     rt.Advance(500);

@@ -77,14 +77,14 @@ TEST_F(KickOnWindow, BallBannerAndScoreAtEveryBoundary) {
         EXPECT_EQ(form.Line2.X2(), row.rest.x);
         EXPECT_EQ(form.Line2.Y2(), row.rest.y);
         EXPECT_TRUE(form.Line2.Visible());
-        EXPECT_EQ(form.Goals[1], row.goals);
-        EXPECT_TRUE(form.ShotTaken);
+        EXPECT_EQ(form.State().GoalsOf(0), row.goals);
+        EXPECT_TRUE(form.State().ShotTaken());
         const bool turnOver = !row.banner.empty();
         EXPECT_EQ(form.Command1.Visible(), !turnOver);
         EXPECT_EQ(form.Label1.Visible(), turnOver);
-        EXPECT_EQ(form.ResultShowing, turnOver);
-        EXPECT_EQ(form.ShotNumber, turnOver ? 2 : 1);
-        EXPECT_EQ(form.Side, turnOver ? 1 : 0);
+        EXPECT_EQ(form.State().ResultShowing(), turnOver);
+        EXPECT_EQ(form.State().ShotNumber(), turnOver ? 2 : 1);
+        EXPECT_EQ(form.State().Side(), turnOver ? 1 : 0);
         if (turnOver) {
             EXPECT_EQ(form.Label1.Caption(), row.banner);
             EXPECT_EQ(form.Label1.ForeColor(), row.colour);
@@ -129,7 +129,7 @@ TEST_F(KickOnWindow, EveryKickAfterTheFirstCostsAStarUntilNoneIsLeft) {
         EXPECT_EQ(BallCentre(form), (PitchPoint{100, aims[i]}));
         EXPECT_EQ(Module1.SideBonus[0], starsAfter[i]);
         EXPECT_EQ(form.lbl3.Caption(), starText[i]);
-        EXPECT_EQ(form.ShotNumber, 1);
+        EXPECT_EQ(form.State().ShotNumber(), 1);
         EXPECT_TRUE(form.Command1.Visible());
     }
     // No star left: the kick is a skip, and nothing is drawn.
@@ -138,7 +138,7 @@ TEST_F(KickOnWindow, EveryKickAfterTheFirstCostsAStarUntilNoneIsLeft) {
     EXPECT_EQ(BallCentre(form), (PitchPoint{100, 120}));
     EXPECT_EQ(Module1.SideBonus[0], 0);
     EXPECT_EQ(Module1.SideBonus[1], 4);
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     EXPECT_EQ(form.Label1.Caption(), "skip shoot");
     EXPECT_EQ(form.Label1.ForeColor(), platform::kGreen);
     EXPECT_EQ(form.lbl.Caption(), "0:0 (1:0)");
@@ -150,17 +150,18 @@ TEST_F(KickOnWindow, SkipDoesNothingDuringTheBannerOrTheComputersTurn) {
     ShowForMatch();
     match::Form1& form = Form();
     form.Command1.Press();
-    EXPECT_EQ(form.ShotNumber, 2);
-    EXPECT_TRUE(form.ResultShowing);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
+    EXPECT_TRUE(form.State().ResultShowing());
     form.Command1.Press();  // during the banner
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     EXPECT_EQ(form.lbl.Caption(), "0:0 (1:0)");
 
-    form.ResultShowing = false;
-    form.StartComputerTurn();
+    rt.ScriptRandom(match_test::SpotAtRest());
+    rt.Advance(1500);  // the computer's turn opens
+    ASSERT_TRUE(form.State().ComputerTurn());
     form.Command1_Click();
-    EXPECT_EQ(form.ShotNumber, 2);
-    EXPECT_FALSE(form.ResultShowing);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
+    EXPECT_FALSE(form.State().ResultShowing());
 }
 
 TEST_F(KickOnWindow, SkipButtonClickedWithTheMouseEndsTheTurn) {
@@ -171,7 +172,7 @@ TEST_F(KickOnWindow, SkipButtonClickedWithTheMouseEndsTheTurn) {
     form.Shoot(115, 200);
     ASSERT_TRUE(form.Command1.Visible());
     QTest::mouseClick(form.Command1.widget(), Qt::LeftButton);
-    EXPECT_EQ(form.ShotNumber, 2);
+    EXPECT_EQ(form.State().ShotNumber(), 2);
     EXPECT_EQ(form.Label1.Caption(), "skip shoot");
     EXPECT_EQ(BallCentre(form), (PitchPoint{115, 200}));
 }

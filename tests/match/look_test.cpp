@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -228,20 +230,29 @@ TEST_F(MatchWindowLook, EveryCaptionFitsItsControl) {
         std::vector<std::string> captions;
     };
     // The widest texts each control shows: long score lines of a "Game: To Win!" match,
-    // the default and the computer teams' longest names, five stars, every banner.
+    // the default, the widest and the computer teams' longest names, five stars, every
+    // banner.
     const Row rows[] = {
-        {"lbl", &form.lbl, {"0:0 (0:0)", "5:5 (5:5)", "8:8 (10:10)", "10:9 (12:12)"}},
-        {"lbl2", &form.lbl2, {"Honduras", "Enemy-12", "Ko-12"}},
+        {"lbl",
+         &form.lbl,
+         {"0:0 (0:0)", "5:5 (5:5)", "8:8 (10:10)", "10:9 (12:12)", "25:24 (50:49)"}},
+        {"lbl2", &form.lbl2, {"Honduras", "Enemy-12", "Ko-12", "WWWWWWWW", "ЖЖЖЖЖЖЖЖ"}},
         {"lbl3", &form.lbl3, {"* * * * *", " * * * * *"}},
         {"Label1", &form.Label1, {"G O A L ! ! !", "CATCH!", "m i s s !", "skip shoot"}},
         {"Command1", &form.Command1, {"Skip"}},
     };
+    // A control shows only as much of itself as lies inside the window.
+    const int windowWidth = form.widget()->width();
     for (const Row& row : rows) {
-        const QFontMetrics metrics(row.control->widget()->font());
+        const QWidget* widget = row.control->widget();
+        const int room = std::min(widget->width(), windowWidth - widget->x());
         for (const std::string& caption : row.captions) {
             SCOPED_TRACE(testing::Message() << row.name << ": " << caption);
-            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(caption)),
-                      row.control->widget()->width());
+            if (auto* label = dynamic_cast<platform::Label*>(row.control)) {
+                label->SetCaption(caption);
+            }
+            const QFontMetrics metrics(widget->font());
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(caption)), room);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "match/form1.h"
@@ -20,8 +21,11 @@ using state::Module1;
 
 // The match window, keeping the aim of every kick a press asks for instead of kicking.
 struct AimRecorder : match::Form1 {
-    using Form1::Form1;
-    void Shoot(std::int32_t tx, std::int32_t ty) override { aims.push_back({tx, ty}); }
+    explicit AimRecorder(match::MatchExits exits) : Form1(std::move(exits)) {
+        RedirectPressesForTest([this](std::int32_t tx, std::int32_t ty) {
+            aims.push_back({tx, ty});
+        });
+    }
     std::vector<PitchPoint> aims;
 };
 
@@ -124,12 +128,12 @@ TEST_F(Presses, OnTheSkipButtonNeverAimAtThePitch) {
             PressAt(skip, inside, row.button);
         }
         EXPECT_TRUE(form->aims.empty());
-        EXPECT_FALSE(form->ResultShowing);
+        EXPECT_FALSE(form->State().ResultShowing());
     }
     form->aims.clear();
     QTest::mouseClick(skip, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(form->aims.empty());
-    EXPECT_TRUE(form->ResultShowing);  // the left click skips
+    EXPECT_TRUE(form->State().ResultShowing());  // the left click skips
 }
 
 TEST_F(Presses, FractionalPositionsRoundHalfToEven) {
@@ -146,7 +150,7 @@ TEST_F(Presses, IgnoredDuringTheBannerTheComputersTurnAndOnTheBanner) {
         QTest::mousePress(form->lbl3.widget(), Qt::LeftButton, {}, QPoint(5, 3));
     };
     form->Command1_Click();  // a skip: the banner shows
-    ASSERT_TRUE(form->ResultShowing);
+    ASSERT_TRUE(form->State().ResultShowing());
     ASSERT_TRUE(form->Label1.Visible());
     pressEverywhere();
     QTest::mousePress(form->Label1.widget(), Qt::LeftButton, {}, QPoint(100, 10));
@@ -154,12 +158,18 @@ TEST_F(Presses, IgnoredDuringTheBannerTheComputersTurnAndOnTheBanner) {
 
     rt.ScriptRandom(match_test::SpotAtRest());
     rt.Advance(1500);  // the computer's turn opens
-    ASSERT_TRUE(form->ComputerTurn);
+    ASSERT_TRUE(form->State().ComputerTurn());
     pressEverywhere();
     EXPECT_TRUE(form->aims.empty());
 
+    // The computer's kick at goal and its banner: then the player's turn, no flag set.
+    rt.ScriptRandom(match_test::Join({match_test::FloatFor(0, 15)}, match_test::OnAim(220)));
+    rt.Advance(500);
+    ASSERT_TRUE(form->State().ResultShowing());
+    rt.ScriptRandom(match_test::SpotAtRest());
+    rt.Advance(1500);
+    ASSERT_TRUE(form->State().TakesInput());
     // Even with no flag set, the banner takes its presses and passes none on.
-    form->ComputerTurn = false;
     form->Label1.SetVisible(true);
     QTest::mousePress(form->Label1.widget(), Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_TRUE(form->aims.empty());

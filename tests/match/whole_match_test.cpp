@@ -32,17 +32,18 @@ protected:
         const std::size_t messagesBefore = rt.Messages().size();
         ShowForMatch();
         match::Form1& form = Form();
-        std::int32_t lastShotNumber = form.ShotNumber;
+        std::int32_t lastShotNumber = form.State().ShotNumber();
         for (int step = 0; step < 100000 && rt.Messages().size() == messagesBefore; ++step) {
-            if (form.ResultShowing) record.lastScoreLine = form.lbl.Caption();
-            if (form.ShotNumber != lastShotNumber) {
-                EXPECT_EQ(form.ShotNumber, lastShotNumber + 1);
-                lastShotNumber = form.ShotNumber;
+            if (form.State().ResultShowing()) record.lastScoreLine = form.lbl.Caption();
+            if (form.State().ShotNumber() != lastShotNumber) {
+                EXPECT_EQ(form.State().ShotNumber(), lastShotNumber + 1);
+                lastShotNumber = form.State().ShotNumber();
                 ++record.turns;
             }
-            const bool playersTurn = form.Visible() && !form.ResultShowing && !form.ComputerTurn;
+            const bool playersTurn =
+                form.Visible() && !form.State().ResultShowing() && !form.State().ComputerTurn();
             if (playersTurn) {
-                const bool approach = !form.ShotTaken && step % 3 == 0;
+                const bool approach = !form.State().ShotTaken() && step % 3 == 0;
                 const int ballX = form.Shape2.Left() + 3;
                 const QPoint aim =
                     approach ? QPoint(116, 120) : QPoint(ballX < 116 ? 105 : 127, 10);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "road.h"
+#include "support/menu_road.h"
 
 namespace {
 
-using menus_test::CloseByCloseBox;
-using menus_test::Road;
+using support::CloseBox;
+using support::Road;
 
 TEST(Launch, NoticeButtonOpensTheMenuAndTakesTheNoticeAway) {
     Road road;
@@ -38,7 +38,7 @@ TEST(Launch, NoticeButtonOpensTheMenuAndTakesTheNoticeAway) {
 TEST(Launch, ClosingTheNoticeAloneEndsTheProgramWithoutTheMenu) {
     Road road;
     platform::Runtime::Dispatch([&] { road.notice.Show(); });
-    CloseByCloseBox(road.notice);
+    CloseBox(road.notice);
     EXPECT_TRUE(road.rt.Ended());
     EXPECT_FALSE(road.menu.Loaded());
     EXPECT_FALSE(road.menu.Visible());
@@ -89,8 +89,8 @@ TEST(Launch, NoticeShowsItsTextWholeWithoutWrappingOrClipping) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     // Every line fits the box's width on its own, and all of them its height.
     const QFontMetrics metrics(box->font());
-    const QRect room = box->contentsRect().adjusted(box->margin(), box->margin(), -box->margin(),
-                                                    -box->margin());
+    const QRect room =
+        box->contentsRect().adjusted(box->margin(), box->margin(), -box->margin(), -box->margin());
     const QStringList lines = box->text().split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         SCOPED_TRACE(line.toStdString());

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "road.h"
+#include "support/menu_road.h"
 
 namespace {
 
-using menus_test::Road;
+using support::Road;
 
 TEST(Windows, HaveTheirCaptionClientSizeAndKind) {
     Road road;

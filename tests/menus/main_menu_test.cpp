@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/numbers.h"
-#include "road.h"
+#include "support/menu_road.h"
 
 namespace {
 
-using menus_test::CloseByCloseBox;
-using menus_test::Road;
 using state::Module1;
+using support::CloseBox;
+using support::Road;
 
 TEST(SingleMatch, DrawsOneOpponentFromOneRandomValue) {
     struct Row {
@@ -159,10 +159,10 @@ TEST(Closing, MainMenuOrSetupWindowEndsTheProgramWhateverElseIsLoaded) {
             Road::Click(road.setup.Command1);
             road.BackFromMatch();
             ASSERT_TRUE(road.setup.Loaded());
-            CloseByCloseBox(road.menu);
+            CloseBox(road.menu);
         } else {
             ASSERT_TRUE(road.menu.Loaded());
-            CloseByCloseBox(road.setup);
+            CloseBox(road.setup);
         }
         EXPECT_TRUE(road.rt.Ended());
         EXPECT_FALSE(road.menu.Visible());

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "platform/numbers.h"
-#include "road.h"
+#include "support/menu_road.h"
 
 namespace {
 
-using menus_test::Road;
 using state::Module1;
+using support::Road;
 
 using Pair = std::array<std::int32_t, 2>;
 

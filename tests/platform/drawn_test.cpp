@@ -1,10 +1,15 @@
 #include "platform/drawn.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/form.h"
 #include "platform/virtual_runtime.h"
@@ -54,6 +59,51 @@ TEST(DrawnElements, WholePixelsAtOneAndExactlyDoubledAtTwo) {
         for (int x = 0; x < two.width(); ++x) {
             ASSERT_EQ(two.pixelColor(x, y), one.pixelColor(x / 2, y / 2)) << x << "," << y;
         }
+    }
+}
+
+// A change repaints only what the element left and what it takes. What is on screen
+// after any change must still be the whole picture painted afresh: nothing is left
+// behind where an element was, and nothing it moved to is missed.
+TEST(DrawnElements, WhatIsOnScreenAfterAChangeIsTheWholePicture) {
+    VirtualRuntime rt;
+    Sketch sketch;
+    QWidget* window = sketch.widget();
+    sketch.Show();
+    rt.Flush();
+    // The screen of the offscreen platform shows the window's backing store, which only
+    // the repainted regions change.
+    auto onScreen = [&] {
+        QApplication::processEvents();
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto afresh = [&] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(onScreen(), afresh());
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"ball moved", [&] { sketch.ball.SetLeft(40); }},
+        {"ball moved down", [&] { sketch.ball.SetTop(30); }},
+        {"line moved", [&] { sketch.slant.SetPoints(5, 30, 50, 12); }},
+        {"line end moved", [&] { sketch.slant.SetEnd(58, 39); }},
+        {"line hidden", [&] { sketch.level.SetVisible(false); }},
+        {"line shown", [&] { sketch.level.SetVisible(true); }},
+        {"frame recoloured", [&] { sketch.frame.SetBorderColor(kBlue); }},
+        {"ball hidden and moved",
+         [&] {
+             sketch.ball.SetVisible(false);
+             sketch.ball.SetLeft(3);
+         }},
+        {"ball shown", [&] { sketch.ball.SetVisible(true); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(onScreen(), afresh());
     }
 }
 

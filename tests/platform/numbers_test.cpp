@@ -25,13 +25,4 @@ TEST(Numbers, NumberFormHasSignPlaceAndTrailingBlank) {
     EXPECT_EQ(platform::Str(13), "13");
 }
 
-TEST(Numbers, CharCountCountsCodePoints) {
-    EXPECT_EQ(platform::CharCount(""), 0);
-    EXPECT_EQ(platform::CharCount("Honduras"), 8);
-    EXPECT_EQ(platform::CharCount("Тест"), 4);
-    EXPECT_EQ(platform::CharCount("a\xF0\x9F\x98\x80"
-                                  "b"),
-              3);
-}
-
 }  // namespace

@@ -10,7 +10,7 @@
 
 // The long storm, under the sanitizers, from the worktree's root:
 //   KICKMOOR_STORM_EVENTS=1000000 build/sanitize/tests/storm/fault_storm
-//     --gtest_filter=FaultStorm.LongRun --gtest_also_run_disabled_tests
+//     --gtest_filter=FaultStorm.DISABLED_LongRun --gtest_also_run_disabled_tests
 // (one command line).
 // KICKMOOR_STORM_SEED picks the sequence (a failure prints the seed and the event number
 // to replay), KICKMOOR_STORM_PROGRESS the events between two progress lines.

@@ -9,20 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
-#include "state/module1.h"
 
 namespace {
 
-using state::Module1;
-
 TEST(Schedule, EveryPairMeetsOnceEveryTeamPlaysEachTourPlayerAlwaysAtHomeFirst) {
-    Module1 = {};
-    tournament::FillSchedule();
+    const tournament::ScheduleTable schedule = tournament::FillSchedule();
     std::set<std::pair<std::int32_t, std::int32_t>> pairs;
     for (std::int32_t tour = 1; tour <= 5; ++tour) {
         SCOPED_TRACE("tour " + std::to_string(tour));
-        const auto& slots = Module1.Schedule[tour];
+        const auto& slots = schedule[tour];
         EXPECT_EQ(slots[0], 1);
         std::set<std::int32_t> teams(slots.begin(), slots.end());
         EXPECT_EQ(teams, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6}));
@@ -33,17 +30,14 @@ TEST(Schedule, EveryPairMeetsOnceEveryTeamPlaysEachTourPlayerAlwaysAtHomeFirst) 
         }
     }
     EXPECT_EQ(pairs.size(), 15u);
-    const auto first = Module1.Schedule;
-    tournament::FillSchedule();
-    EXPECT_EQ(Module1.Schedule, first);
-    EXPECT_EQ(Module1.Schedule[0], (std::array<std::int32_t, 6>{}));
+    EXPECT_EQ(tournament::FillSchedule(), schedule);
+    EXPECT_EQ(schedule[0], (std::array<std::int32_t, 6>{}));
 }
 
 TEST(Standings, ResetMarksOwnCellsUnplayedPairsAndZeroTotalsAndLeavesPlacesAlone) {
-    Module1 = {};
-    for (auto& row : Module1.Standings) row.fill(99);
-    tournament::ResetStandings();
-    const auto& s = Module1.Standings;
+    tournament::StandingsTable before{};
+    for (auto& row : before) row.fill(99);
+    const tournament::StandingsTable s = tournament::ResetStandings(before);
     for (std::int32_t i = 1; i <= 6; ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         EXPECT_EQ(s[i][0], 0);
@@ -65,13 +59,12 @@ TEST(AwardPoints, OwnGoalsPlusTenForAWinOrFiveForADrawCellsSetTotalsAdded) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Module1 = {};
-        tournament::ResetStandings();
+        tournament::StandingsTable before = tournament::ResetStandings({});
         // Earlier matches already stand in the totals.
-        Module1.Standings[row.home][0] = 20;
-        Module1.Standings[row.away][0] = 7;
-        tournament::AwardPoints(row.home, row.away, row.homeGoals, row.awayGoals);
-        const auto& s = Module1.Standings;
+        before[row.home][0] = 20;
+        before[row.away][0] = 7;
+        const tournament::StandingsTable s =
+            tournament::AwardPoints(before, row.home, row.away, row.homeGoals, row.awayGoals);
         EXPECT_EQ(s[row.home][row.away], row.homePoints);
         EXPECT_EQ(s[row.away][row.home], row.awayPoints);
         EXPECT_EQ(s[row.home][0], 20 + row.homePoints);
@@ -98,13 +91,14 @@ TEST(Ranking, HigherTotalFirstAndTheLowerTeamIndexWinsATie) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Module1 = {};
-        tournament::ResetStandings();
-        for (std::int32_t t = 1; t <= 6; ++t) Module1.Standings[t][0] = row.totals[t - 1];
-        tournament::RankTeams();
+        tournament::StandingsTable standings = tournament::ResetStandings({});
+        for (std::int32_t t = 1; t <= 6; ++t) standings[t][0] = row.totals[t - 1];
+        const tournament::TeamValues totals = tournament::Totals(standings);
+        const tournament::TeamValues places = tournament::RankTeams(totals);
+        EXPECT_EQ(places[0], 0);
         for (std::int32_t t = 1; t <= 6; ++t) {
-            EXPECT_EQ(Module1.Standings[0][t], row.places[t - 1]) << "team " << t;
-            EXPECT_EQ(Module1.Standings[t][0], row.totals[t - 1]) << "team " << t;
+            EXPECT_EQ(places[t], row.places[t - 1]) << "team " << t;
+            EXPECT_EQ(totals[t], row.totals[t - 1]) << "team " << t;
         }
     }
 }
@@ -132,11 +126,16 @@ TEST(SimulateGoals, ThreeChancesBelowThreeQuartersAndTwoBelowThreeTenths) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        platform::VirtualRuntime rt;
-        rt.OnFault([](const std::string& message) { ADD_FAILURE() << message; });
-        rt.ScriptRandom(row.draws);
-        EXPECT_EQ(tournament::SimulateGoals(), row.goals);
-        EXPECT_EQ(rt.RandomLeft(), 0u);
+        std::size_t next = 0;
+        const auto scripted = [&]() -> float {
+            if (next == row.draws.size()) {
+                ADD_FAILURE() << "more draws than scripted";
+                return 0.0f;
+            }
+            return row.draws[next++];
+        };
+        EXPECT_EQ(tournament::SimulateGoals(scripted), row.goals);
+        EXPECT_EQ(next, row.draws.size());
     }
 }
 
@@ -151,7 +150,8 @@ TEST(SimulateGoals, AveragesTwoPointEightFiveAndStaysWithinNoneToFive) {
     std::int64_t sum = 0;
     for (std::int32_t i = 0; i < kDraws; ++i) {
         if (i % 1000 == 0) rt.Advance(17);  // the clock moves on now and then, as in play
-        const std::int32_t goals = tournament::SimulateGoals();
+        platform::Random::Reseed(platform::Clock::Seconds());
+        const std::int32_t goals = tournament::SimulateGoals(platform::Random::Next);
         ASSERT_GE(goals, 0);
         ASSERT_LE(goals, 5);
         ++seen[goals];
@@ -161,19 +161,6 @@ TEST(SimulateGoals, AveragesTwoPointEightFiveAndStaysWithinNoneToFive) {
     // P(5) = 0.75^3 * 0.3^2, about 3.8 %: every count turns up.
     for (std::int32_t g = 0; g <= 5; ++g) EXPECT_GT(seen[g], 0) << g << " goals never came";
     EXPECT_EQ(rt.Draws(), 5 * static_cast<std::int64_t>(kDraws));
-}
-
-std::vector<std::int32_t> GoalsAtClock(std::int64_t ms) {
-    platform::VirtualRuntime rt;
-    rt.Advance(ms);
-    std::vector<std::int32_t> goals;
-    for (std::int32_t i = 0; i < 40; ++i) goals.push_back(tournament::SimulateGoals());
-    return goals;
-}
-
-TEST(SimulateGoals, ReseedsFromTheClock) {
-    EXPECT_EQ(GoalsAtClock(61000), GoalsAtClock(61000));
-    EXPECT_NE(GoalsAtClock(61000), GoalsAtClock(62000));
 }
 
 }  // namespace

@@ -20,6 +20,12 @@ namespace {
 using platform::PrintedText;
 using state::Module1;
 
+// Books one match into the shared standings, as the window does at the end of a tour.
+void Book(std::int32_t home, std::int32_t away, std::int32_t homeGoals, std::int32_t awayGoals) {
+    Module1.Standings =
+        tournament::AwardPoints(Module1.Standings, home, away, homeGoals, awayGoals);
+}
+
 float RowY(std::int32_t r) {
     return static_cast<float>(48 + 18 * (r - 1));
 }
@@ -100,9 +106,9 @@ TEST_F(StandingsTable, BeforeAnyMatchPlacesInTeamOrderCrossesAndZeroTotals) {
 }
 
 TEST_F(StandingsTable, AfterTourOneRowsStayInTeamOrderWithNewPlacesAndPoints) {
-    tournament::AwardPoints(1, 2, 3, 2);
-    tournament::AwardPoints(3, 4, 5, 0);  // team 3 overtakes the player
-    tournament::AwardPoints(5, 6, 1, 1);
+    Book(1, 2, 3, 2);
+    Book(3, 4, 5, 0);  // team 3 overtakes the player
+    Book(5, 6, 1, 1);
     t.DrawStandings();
     EXPECT_EQ(Printed().size(), 54u);
     ExpectRow(1, 2, {"", "13", "X", "X", "X", "X"}, 13);
@@ -131,7 +137,7 @@ TEST_F(StandingsTable, ALongNamePushesThePlaceRightAndNothingElse) {
 }
 
 TEST_F(StandingsTable, ASecondCallPrintsTheSameTableOnce) {
-    tournament::AwardPoints(1, 2, 0, 4);
+    Book(1, 2, 0, 4);
     t.DrawStandings();
     const std::vector<PrintedText> first = Printed();
     t.DrawStandings();
@@ -144,7 +150,7 @@ QImage Render(tournament::frmT& form) {
 
 TEST_F(StandingsTable, WhatIsPrintedStaysOnScreenWhenTheWindowIsCoveredAndUncovered) {
     platform::Runtime::Dispatch([&] { t.Show(); });
-    tournament::AwardPoints(1, 2, 3, 2);
+    Book(1, 2, 3, 2);
     t.DrawStandings();
     const QImage drawn = Render(t);
     // Hidden and shown by the window system, not by the game: no handler runs.

@@ -27,6 +27,20 @@ std::string PrintedTotal(tournament::frmT& t, std::int32_t r) {
     return "(none)";
 }
 
+std::vector<std::int32_t> GoalsAtClock(std::int64_t ms) {
+    platform::VirtualRuntime rt;
+    tournament::frmT t{[] {}};
+    rt.Advance(ms);
+    std::vector<std::int32_t> goals;
+    for (std::int32_t i = 0; i < 40; ++i) goals.push_back(t.SimulateGoals());
+    return goals;
+}
+
+TEST(TourWindow, SimulatedGoalsAreReseededFromTheClock) {
+    EXPECT_EQ(GoalsAtClock(61000), GoalsAtClock(61000));
+    EXPECT_NE(GoalsAtClock(61000), GoalsAtClock(62000));
+}
+
 TEST_F(TourCycle, FirstActivationListsTourOneWithAnEmptyTable) {
     Open();
     EXPECT_TRUE(t.Visible());

@@ -19,8 +19,8 @@ inline void NewTournament(const std::string& playerName) {
     module.TeamNumber = {0, -1, 7, 0, 12, 3, 9};
     module.TournamentMode = 1;
     module.FiveShotsMode = true;
-    tournament::FillSchedule();
-    tournament::ResetStandings();
+    module.Schedule = tournament::FillSchedule();
+    module.Standings = tournament::ResetStandings(module.Standings);
 }
 
 // The five draws of one simulated team that give exactly `goals` (0..5): the first

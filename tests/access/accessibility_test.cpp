@@ -1,0 +1,400 @@
+// What a screen reader hears of the game: the names of every control of every window,
+// read through the toolkit's accessibility interface, and the announcements the toolkit
+// would send to assistive technology while a match is played, recorded in the virtual
+// clock.
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "match/form1.h"
+#include "match/match_rules.h"
+#include "menus/form2.h"
+#include "menus/frm0.h"
+#include "menus/frm_spl.h"
+#include "platform/runtime.h"
+#include "platform/virtual_runtime.h"
+#include "state/module1.h"
+#include "tournament/frmt.h"
+
+namespace {
+
+std::string Str(const QString& text) {
+    return text.toStdString();
+}
+
+// One event as assistive technology would receive it, read at the moment it is sent.
+struct Heard {
+    QAccessible::Event type;
+    // Compared only: the object may be gone once the events are looked at.
+    QObject* object;
+    bool messageBox;
+    QAccessible::Role role;
+    std::string name;
+    std::string description;
+    std::string value;
+    bool shown;
+};
+
+std::vector<Heard>& Log() {
+    static std::vector<Heard> log;
+    return log;
+}
+
+void Record(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::ObjectDestroyed) return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (!iface || !iface->isValid()) return;
+    auto* widget = qobject_cast<QWidget*>(event->object());
+    Log().push_back(Heard{event->type(), event->object(),
+                          qobject_cast<QMessageBox*>(event->object()) != nullptr, iface->role(),
+                          Str(iface->text(QAccessible::Name)),
+                          Str(iface->text(QAccessible::Description)),
+                          Str(iface->text(QAccessible::Value)), widget && widget->isVisible()});
+}
+
+// Listens as a screen reader would. On the offscreen platform the toolkit sends nothing,
+// and calls no update handler either, until its platform accessibility is switched on:
+// QAccessible::isActive() asks the platform integration, whose default accessibility
+// starts inactive; an update handler, QAccessible::setActive or setRootObject do not
+// switch it on. Only QPlatformAccessibility::setActive does, as a screen reader's
+// arrival does through the AT-SPI bridge on a desktop.
+class Listening {
+public:
+    Listening() {
+        Log().clear();
+        QAccessible::installUpdateHandler(Record);
+        Platform()->setActive(true);
+    }
+    ~Listening() {
+        Platform()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    static QPlatformAccessibility* Platform() {
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        EXPECT_NE(platform, nullptr);
+        return platform;
+    }
+};
+
+QAccessibleInterface* Iface(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(iface, nullptr);
+    return iface;
+}
+
+std::string NameOf(const platform::Control& control) {
+    return Str(Iface(control.widget())->text(QAccessible::Name));
+}
+
+void PressAt(const platform::Form& form, int x, int y) {
+    QTest::mousePress(form.widget(), Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseRelease(form.widget(), Qt::LeftButton, {}, QPoint(x, y));
+}
+
+void Click(const platform::Control& control) {
+    QTest::mouseClick(control.widget(), Qt::LeftButton);
+}
+
+// A fresh run of the program, the launch notice open.
+class AccessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state::Module1 = {};
+        rt.OnFault([](const std::string& message) { ADD_FAILURE() << message; });
+        game = std::make_unique<app::Game>();
+        platform::Runtime::Dispatch([this] { game->Start(); });
+        rt.Flush();
+    }
+    void TearDown() override { game.reset(); }
+
+    // Through the notice and the menu's "Single Match" to the match window.
+    void OpenMatch() {
+        Click(game->Notice().Command1);
+        Click(game->Menu().Command3);
+        Click(game->Setup().Command1);
+        rt.Flush();
+    }
+
+    bool PlayersTurn() {
+        match::Form1& m = game->Match();
+        return m.Visible() && m.State().TakesInput() &&
+               state::Module1.SideTeam[static_cast<std::size_t>(m.State().Side())] == 1;
+    }
+
+    // False once the match window has gone.
+    bool WaitForPlayersTurn() {
+        for (int step = 0; step < 10000 && !rt.Ended(); ++step) {
+            if (!game->Match().Visible()) return false;
+            if (PlayersTurn()) return true;
+            rt.Advance(50);
+        }
+        return false;
+    }
+
+    platform::VirtualRuntime rt;
+    std::unique_ptr<app::Game> game;
+};
+
+// Every element under a window, the window's own children first, depth first.
+void Walk(QAccessibleInterface* iface, const std::function<void(QAccessibleInterface*)>& visit) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        ASSERT_NE(child, nullptr);
+        visit(child);
+        Walk(child, visit);
+    }
+}
+
+TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaption) {
+    OpenMatch();
+    game->Tournament();
+    const std::vector<platform::Form*> windows = {&game->Notice(), &game->Menu(), &game->Setup(),
+                                                  &game->Match(), &game->Tournament()};
+    for (platform::Form* form : windows) {
+        SCOPED_TRACE(form->Caption());
+        QAccessibleInterface* window = Iface(form->widget());
+        EXPECT_EQ(Str(window->text(QAccessible::Name)), form->Caption());
+        int elements = 0;
+        Walk(window, [&](QAccessibleInterface* child) {
+            ++elements;
+            // The tournament window's list waits for its first activation to be filled;
+            // until then its placeholder caption is its name.
+            EXPECT_FALSE(Str(child->text(QAccessible::Name)).empty())
+                << "an element of role " << child->role() << " has no name";
+        });
+        EXPECT_GT(elements, 0);
+    }
+}
+
+TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
+    OpenMatch();
+    const menus::frm0& menu = game->Menu();
+    const menus::Form2& setup = game->Setup();
+    match::Form1& m = game->Match();
+    const std::string opponent = state::Module1.TeamName[2];
+    struct Row {
+        const platform::Control* control;
+        std::string name;
+    };
+    const std::vector<Row> rows = {
+        {&game->Notice().Command1, "Запустить Kickmoor"},
+        {&menu.Label1, "Kickmoor"},
+        {&menu.Label2, "Strategic soccer-liked game"},
+        {&menu.Command1, "New tournament"},
+        {&menu.Text1, "Name of your team"},
+        {&menu.Label5, "Your record rating: none"},
+        {&setup.Label1, "Honduras versus " + opponent},
+        {&setup.Label2, "Use bonus: 2"},
+        {&setup.Command2, "Use 2 bonus stars"},
+        {&setup.Command5, "Use 5 bonus stars"},
+        {&setup.Check1, "Invert order"},
+        {&setup.Command1, "Start the match"},
+        {&setup.Label3, "Game mode: 5 shoots, activate to change"},
+        {&setup.Label5, "Тест русской кодировки!"},
+        {&m.lbl, "Score 0 to 0, turns 0 and 0"},
+        {&m.lbl2, "Honduras to shoot"},
+        {&m.lbl3, "2 bonus stars"},
+        {&m.Label1, "Goal!"},
+        {&m.Command1, "Skip"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NameOf(*row.control), row.name);
+    }
+    // The captions on screen are the game's own, not the spoken words.
+    EXPECT_EQ(m.lbl.Caption(), "0:0 (0:0)");
+    EXPECT_EQ(Str(static_cast<QLabel*>(m.lbl.widget())->text()), "0:0 (0:0)");
+    EXPECT_EQ(Str(static_cast<QLabel*>(setup.Label3.widget())->text()), "Game: 5 shoots");
+
+    // The pitch is an element of its own, first and beneath the controls, while the
+    // window keeps its caption.
+    QAccessibleInterface* window = Iface(m.widget());
+    ASSERT_GT(window->childCount(), 0);
+    QAccessibleInterface* pitch = window->child(0);
+    EXPECT_EQ(Str(pitch->text(QAccessible::Name)), "Pitch");
+    EXPECT_EQ(pitch->role(), QAccessible::Canvas);
+    EXPECT_EQ(window->indexOfChild(pitch), 0);
+    EXPECT_EQ(pitch->parent(), window);
+    const QPoint onPitch = m.widget()->mapToGlobal(QPoint(120, 60));
+    EXPECT_EQ(window->childAt(onPitch.x(), onPitch.y()), pitch);
+    const QPoint onScore = m.widget()->mapToGlobal(QPoint(10, 5));
+    EXPECT_EQ(window->childAt(onScore.x(), onScore.y()), Iface(m.lbl.widget()));
+    // The other windows have no such element.
+    Walk(Iface(game->Menu().widget()),
+         [](QAccessibleInterface* child) { EXPECT_NE(child->role(), QAccessible::Canvas); });
+}
+
+TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
+    OpenMatch();
+    match::Form1& m = game->Match();
+    tournament::frmT& tour = game->Tournament();
+    menus::Form2& setup = game->Setup();
+    struct Row {
+        platform::Label* label;
+        std::string caption;
+        std::string spoken;
+    };
+    std::vector<Row> rows = {
+        {&m.Label1, "G O A L ! ! !", "Goal!"},
+        {&m.Label1, "CATCH!", "Catch!"},
+        {&m.Label1, "m i s s !", "Miss!"},
+        {&m.Label1, "skip shoot", "Skipped shot"},
+        {&m.lbl3, "* * * * *", "5 bonus stars"},
+        {&m.lbl, "0:0 (0:0)", "Score 0 to 0, turns 0 and 0"},
+        {&m.lbl, "2:1 (3:2)", "Score 2 to 1, turns 3 and 2"},
+        {&m.lbl, "7:6 (8:8)", "Score 7 to 6, turns 8 and 8"},
+        {&m.lbl, "12:10 (14:13)", "Score 12 to 10, turns 14 and 13"},
+        {&m.lbl2, "Enemy-12", "Enemy-12 to shoot"},
+        {&m.lbl2, "", ""},
+        {&setup.Label3, "Game: To Win!", "Game mode: To Win!, activate to change"},
+        {&setup.Label1, "Enemy-3 VS ", "Enemy-3 versus "},
+        {&tour.Label1, "Tour #5", "Tour 5"},
+        {&tour.Label2,
+         "  Tour #2 results:\r\n\r\n   Honduras VS Ko-7 (3:2)\r\n   Ra VS Bo (0:10)\r\n",
+         "  Tour 2 results:\n\n   Honduras versus Ko-7, 3 to 2\n   Ra versus Bo, 0 to 10\n"},
+        {&tour.Label2, "  Tour #3\r\n\r\n   Honduras VS Ko-7\r\n",
+         "  Tour 3\n\n   Honduras versus Ko-7\n"},
+    };
+    const char* const stars[] = {"No bonus stars", "1 bonus star",  "2 bonus stars",
+                                 "3 bonus stars",  "4 bonus stars", "5 bonus stars"};
+    for (std::int32_t n = 0; n <= 5; ++n) rows.push_back({&m.lbl3, match::StarText(n), stars[n]});
+    for (const Row& row : rows) {
+        SCOPED_TRACE("caption \"" + row.caption + "\"");
+        row.label->SetCaption(row.caption);
+        EXPECT_EQ(NameOf(*row.label), row.spoken);
+        EXPECT_EQ(row.label->Caption(), row.caption);
+    }
+}
+
+// The announcements of a match: after every turn the banner, then the score line it
+// brought, and at the end the message box.
+TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
+    Listening listening;
+    OpenMatch();
+    match::Form1& m = game->Match();
+    QObject* const score = m.lbl.widget();
+    QObject* const banner = m.Label1.widget();
+    const std::size_t before = Log().size();
+
+    // The player kicks at the goal in one turn and skips in the next.
+    std::vector<std::string> heardDuringBox;
+    rt.OnMessage([&](const platform::MessageRecord&) {
+        for (std::size_t i = before; i < Log().size(); ++i) {
+            if (Log()[i].type == QAccessible::Alert) heardDuringBox.push_back(Log()[i].name);
+        }
+    });
+    int playerTurns = 0;
+    while (WaitForPlayersTurn()) {
+        if (playerTurns++ % 2 == 0) {
+            PressAt(m, 134, 23);
+        } else {
+            PressAt(m, 116, m.Shape2.Top() - 9);
+        }
+        // A kick that stopped short leaves the turn open: Skip closes it.
+        if (PlayersTurn()) Click(m.Command1);
+        ASSERT_TRUE(m.State().ResultShowing());
+    }
+    ASSERT_EQ(rt.Messages().size(), 1u);
+    ASSERT_EQ(playerTurns, 5);
+
+    // What a screen reader would speak: alerts, and the changes of the score line while
+    // it is on screen (the match window resets it once hidden).
+    std::vector<Heard> spoken;
+    for (std::size_t i = before; i < Log().size(); ++i) {
+        const Heard& heard = Log()[i];
+        if (heard.type == QAccessible::Alert ||
+            (heard.type == QAccessible::NameChanged && heard.object == score && heard.shown)) {
+            spoken.push_back(heard);
+        }
+    }
+    ASSERT_EQ(spoken.size(), 2u * 10u + 1u);
+    std::int32_t goals[2] = {0, 0};
+    bool skipped = false;
+    for (std::int32_t turn = 1; turn <= 10; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        const Heard& result = spoken[static_cast<std::size_t>(2 * (turn - 1))];
+        const Heard& line = spoken[static_cast<std::size_t>(2 * (turn - 1) + 1)];
+        ASSERT_EQ(result.type, QAccessible::Alert);
+        EXPECT_EQ(result.object, banner);
+        EXPECT_EQ(result.role, QAccessible::Notification);
+        EXPECT_TRUE(result.shown);
+        const std::string& word = result.name;
+        EXPECT_TRUE(word == "Goal!" || word == "Catch!" || word == "Miss!" ||
+                    word == "Skipped shot")
+            << word;
+        skipped = skipped || word == "Skipped shot";
+        if (word == "Goal!") ++goals[(turn - 1) % 2];
+        const std::string expected =
+            "Score " + std::to_string(goals[0]) + " to " + std::to_string(goals[1]) + ", turns " +
+            std::to_string((turn + 1) / 2) + " and " + std::to_string(turn / 2);
+        ASSERT_EQ(line.type, QAccessible::NameChanged);
+        EXPECT_EQ(line.role, QAccessible::StatusBar);
+        EXPECT_EQ(line.name, expected);
+        // The notice carries the score too, for a reader that speaks notices only.
+        EXPECT_EQ(result.description, expected);
+    }
+    EXPECT_TRUE(skipped);
+
+    // The message box is an alert that names the winner, heard while it is open.
+    const Heard& box = spoken.back();
+    EXPECT_EQ(box.type, QAccessible::Alert);
+    EXPECT_TRUE(box.messageBox);
+    EXPECT_EQ(box.role, QAccessible::AlertMessage);
+    EXPECT_EQ(box.name, "Kickmoor");
+    EXPECT_EQ(box.value, rt.Messages().front().prompt);
+    const std::string winner = goals[0] == goals[1]
+                                   ? "Game draw"
+                                   : state::Module1.TeamName[static_cast<std::size_t>(
+                                         state::Module1.SideTeam[goals[0] > goals[1] ? 0 : 1])] +
+                                         " win!";
+    EXPECT_EQ(box.value, winner);
+    // Ten banners, then the box, already told while the player still has to press OK.
+    ASSERT_EQ(heardDuringBox.size(), 11u);
+    EXPECT_EQ(heardDuringBox.back(), "Kickmoor");
+}
+
+// The banner is told each time it shows, not when it hides or while hidden.
+TEST_F(AccessTest, TheBannerIsToldWhenItShowsOnly) {
+    Listening listening;
+    OpenMatch();
+    match::Form1& m = game->Match();
+    auto alerts = [&] {
+        int count = 0;
+        for (const Heard& heard : Log()) count += heard.type == QAccessible::Alert ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(alerts(), 0);
+    m.Label1.SetCaption("CATCH!");
+    m.Label1.SetVisible(false);
+    EXPECT_EQ(alerts(), 0);
+    m.Label1.SetVisible(true);
+    EXPECT_EQ(alerts(), 1);
+    m.Label1.SetVisible(true);
+    EXPECT_EQ(alerts(), 1);
+    m.Label1.SetVisible(false);
+    m.Label1.SetVisible(true);
+    EXPECT_EQ(alerts(), 2);
+}
+
+}  // namespace

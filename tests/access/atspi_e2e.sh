@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The real program on the real accessibility bus: a listener registered as a screen
+# reader registers hears the result banner shown as a notification that carries the
+# score, then the score line's new name. Runs inside its own D-Bus session.
+# Usage: dbus-run-session -- atspi_e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+set -uo pipefail
+exe=$1
+out=${2:-atspi-out}
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+rm -f "$out"/*
+
+fail() {
+    echo "atspi: FAIL: $*" >&2
+    [ -f "$out/events.txt" ] && cat "$out/events.txt" >&2
+    exit 1
+}
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
+pids+=($!)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+    [ -s "$out/display" ] && break
+    sleep 0.1
+done
+[ -s "$out/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$out/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+/usr/bin/python3 "$here/atspi_listen.py" "$out/events.txt" 2>"$out/listener.log" &
+pids+=($!)
+for _ in $(seq 1 100); do
+    grep -q '^ready$' "$out/events.txt" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q '^ready$' "$out/events.txt" 2>/dev/null || fail "the listener did not start"
+
+# The toolkit joins the accessibility bus when a screen reader is on; here none is
+# announced to the desktop, so it is told to join all the same.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$out/kickmoor.log" 2>&1 &
+game=$!
+pids+=($game)
+
+wait_window() {
+    local id
+    for _ in $(seq 1 150); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$game" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+click_at() {
+    local X Y
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=')"
+    xdotool mousemove $((X + $2)) $((Y + $3)) sleep 0.05 click 1
+}
+
+notice=$(wait_window "Pocket PC portable") || fail "no launch notice"
+sleep 0.3
+click_at "$notice" 244 184
+menu=$(wait_window "Kickmoor - Main") || fail "no main menu"
+sleep 0.3
+click_at "$menu" 116 148
+setup=$(wait_window "Kickmoor - match") || fail "no setup window"
+sleep 0.3
+click_at "$setup" 40 120
+match=$(wait_window "Kickmoor") || fail "no match window"
+sleep 0.5
+# A kick at the goal ends the player's first turn; the banner shows at once.
+click_at "$match" 134 23
+
+score='Score [0-9]+ to [0-9]+, turns 1 and 0'
+for _ in $(seq 1 50); do
+    grep -qP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" "$out/events.txt" && break
+    sleep 0.1
+done
+shown=$(grep -nP "^object:state-changed:showing\t1\tnotification\t(Goal!|Catch!|Miss!)\t$score$" \
+    "$out/events.txt" | head -n 1)
+[ -n "$shown" ] || fail "the banner was not heard as a notification carrying the score"
+told=$(grep -nP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" \
+    "$out/events.txt" | head -n 1)
+[ -n "$told" ] || fail "the score line's change was not heard"
+[ "${shown%%:*}" -lt "${told%%:*}" ] || fail "the score line was heard before the banner"
+echo "atspi: heard ${shown#*:} then ${told#*:}" | tr '\t' ' '

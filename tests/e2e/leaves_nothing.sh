@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The real program leaves nothing behind: run under a real X server and window manager
+# with a fresh HOME, and closed by the window manager's close action, it writes no file
+# and no process it started outlives it. Three sessions:
+#   no-bus       no D-Bus session bus and no XDG_RUNTIME_DIR (the D-Bus library would
+#                auto-launch a bus, and the toolkit make a runtime folder, if let);
+#   session-bus  a bus named by DBUS_SESSION_BUS_ADDRESS, which the game must still use;
+#   runtime-bus  no address, but a bus at $XDG_RUNTIME_DIR/bus, which it must find.
+# The run happens in namespaces of its own (user, mount, network, process): /tmp is an
+# empty tmpfs, so a listing of it before and after is exact, and every process there is
+# one this test or the game started.
+# Usage: leaves_nothing.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER no-bus|session-bus|runtime-bus
+set -uo pipefail
+exe=$(realpath "$1")
+out=$(realpath -m "$2")
+mode=$3
+
+fail() {
+    echo "leaves_nothing ($mode): FAIL: $*" >&2
+    exit 1
+}
+
+if [ -z "${KICKMOOR_LEAK_INNER:-}" ]; then
+    case "$mode" in no-bus | session-bus | runtime-bus) ;; *) fail "unknown mode" ;; esac
+    rm -rf "$out"
+    mkdir -p "$out/bin"
+    # A copy in the output folder, which stays reachable wherever the build is.
+    cp "$exe" "$out/bin/kickmoor" || fail "cannot copy $exe"
+    KICKMOOR_LEAK_INNER=1 exec unshare --user --map-root-user --mount --net --pid --fork \
+        --mount-proc bash "$0" "$out/bin/kickmoor" "$out" "$mode"
+fi
+
+# An output folder under /tmp stays reachable through the new /tmp, and out of its
+# listing.
+exec 9<"$out"
+mount -t tmpfs -o mode=1777 tmpfs /tmp || fail "cannot mount a private /tmp"
+case "$out/" in
+/tmp/*)
+    mkdir -p "$out"
+    mount --no-canonicalize --bind /proc/self/fd/9 "$out" || fail "cannot keep $out under the private /tmp"
+    ;;
+esac
+exec 9<&-
+unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY \
+    XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME SESSION_MANAGER
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+for _ in $(seq 1 100); do
+    [ -s "$out/display" ] && break
+    sleep 0.1
+done
+[ -s "$out/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$out/display")"
+mkdir -p "$out/openbox-home"
+HOME="$out/openbox-home" openbox --sm-disable >"$out/openbox.log" 2>&1 &
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+
+game_env=()
+bus=""
+case "$mode" in
+no-bus) ;;
+session-bus)
+    bus=$(dbus-daemon --session --fork --print-address=1) || fail "dbus-daemon did not start"
+    game_env=(DBUS_SESSION_BUS_ADDRESS="$bus")
+    ;;
+runtime-bus)
+    runtime=$(mktemp -d /tmp/runtime.XXXXXX)
+    chmod 700 "$runtime"
+    bus=$(dbus-daemon --session --fork --address="unix:path=$runtime/bus" --print-address=1) ||
+        fail "dbus-daemon did not start"
+    game_env=(XDG_RUNTIME_DIR="$runtime")
+    ;;
+esac
+bus_names() {
+    DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | sort
+}
+
+home=$(mktemp -d /tmp/home.XXXXXX)
+cwd=$(mktemp -d /tmp/cwd.XXXXXX)
+[ -n "$bus" ] && bus_names >"$out/names-before"
+# Everything that exists before the game: files under /tmp with their sizes and times,
+# and processes.
+# Files with their type and size, and a file's time too: a folder's time changes when
+# an entry is made and removed again, which leaves nothing behind.
+list_files() {
+    find /tmp -path "$out" -prune -o -type d -printf '%p %y\n' -o -printf '%p %y %s %T@\n' | sort
+}
+# Every live process but this script's own subshells (the listing itself) and the
+# listing's commands; a process that has ended but is not yet reaped (a zombie, or one
+# shown as [name] while it exits) is not alive. A process the game leaves behind ends
+# up a child of this script, the namespace's first process, so it is not left out by
+# its parent.
+self=$(tr '\0' ' ' </proc/$$/cmdline)
+list_processes() {
+    ps -e -o pid=,stat=,args= | awk -v self="$self" '{
+        pid = $1; stat = $2; line = $0
+        sub(/^ *[0-9]+ +[^ ]+ +/, "", line)
+        if (stat ~ /^Z/ || line ~ /^\[/ || line " " == self) next
+        if (line ~ /^ps -e / || $3 == "awk" || $3 == "sort") next
+        print pid " " line
+    }' | sort
+}
+list_files >"$out/files-before"
+list_processes >"$out/processes-before"
+
+(cd "$cwd" && exec env HOME="$home" "${game_env[@]}" "$exe" >"$out/kickmoor.log" 2>&1) &
+game=$!
+
+wait_window() {
+    local id
+    for _ in $(seq 1 150); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$game" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+client_origin() {
+    local info
+    info=$(xwininfo -id "$1")
+    # No here-string: bash may keep one in a file under /tmp.
+    X=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    Y=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+}
+
+notice=$(wait_window "Pocket PC portable") || fail "the launch notice did not appear: $(cat "$out/kickmoor.log")"
+if [ -n "$bus" ]; then
+    # The game is on the bus: a screen reader could reach it.
+    bus_names >"$out/names-during"
+    [ -n "$(comm -13 "$out/names-before" "$out/names-during")" ] ||
+        fail "the game did not connect to the session bus at $bus"
+fi
+sleep 0.3
+client_origin "$notice"
+xdotool mousemove $((X + 244)) $((Y + 184)) sleep 0.05 click 1
+menu=$(wait_window "Kickmoor - Main") || fail "the main menu did not appear"
+sleep 0.3
+xdotool windowactivate --sync "$menu" 2>/dev/null
+xdotool key --window "$menu" alt+F4 2>/dev/null || xdotool key alt+F4
+for _ in $(seq 1 100); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game" 2>/dev/null && fail "kickmoor still runs after its main menu was closed"
+wait "$game"
+status=$?
+[ "$status" = 0 ] || fail "kickmoor ended with status $status: $(cat "$out/kickmoor.log")"
+# A process the game left would have been started by now.
+sleep 1
+
+list_files >"$out/files-after"
+list_processes >"$out/processes-after"
+problems=0
+if ! diff "$out/files-before" "$out/files-after" >"$out/files.diff"; then
+    echo "files written or changed under /tmp (HOME is $home):"
+    cat "$out/files.diff"
+    problems=1
+fi
+if ! diff "$out/processes-before" "$out/processes-after" >"$out/processes.diff"; then
+    echo "processes that outlived the game:"
+    cat "$out/processes.diff"
+    problems=1
+fi
+[ -s "$out/kickmoor.log" ] && { echo "kickmoor printed:"; cat "$out/kickmoor.log"; }
+[ "$problems" = 0 ] || fail "the game left something behind"
+echo "leaves_nothing ($mode): no file and no process left behind, status 0"
