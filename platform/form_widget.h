@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/keys.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -20,7 +21,16 @@ public:
     FormWidget(Form& form, Qt::WindowFlags flags);
 
     std::function<void(const MouseDown&)> mouseDown;
+    // Returns whether the key was used.
+    std::function<bool(const KeyDown&)> keyDown;
+    std::function<void(FocusChange)> focusChange;
     std::function<void()> closeBox;
+
+    // The client area joins the tab order at the first key this window gets, so that
+    // the focus moves exactly as it did without it for a player who never uses the
+    // keyboard there.
+    bool keyStop = false;
+    void KeyArrived();
 
     // Whether any press has reached this window since it was last shown: the second
     // half of a double click whose first half opened this window has not.
@@ -30,6 +40,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
