@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTouchEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -56,11 +57,48 @@ void SetPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole>
 
 class LabelWidget : public QLabel {
 public:
-    explicit LabelWidget(QWidget* parent) : QLabel(parent) {}
+    explicit LabelWidget(QWidget* parent) : QLabel(parent) {
+        // Taps are taken here, as presses of the left button, so that their points keep
+        // their fractions (see ToTapDown) and no tap falls through to the window.
+        setAttribute(Qt::WA_AcceptTouchEvents);
+    }
     std::function<void(const MouseDown&)> mouseDown;
     std::function<void()> click;
 
 protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::TouchBegin: {
+                event->accept();
+                m_pressed = true;
+                if (mouseDown) {
+                    const MouseDown down = detail::ToTapDown(*static_cast<QTouchEvent*>(event));
+                    Runtime::Dispatch([&] { mouseDown(down); });
+                }
+                return true;
+            }
+            case QEvent::TouchEnd: {
+                event->accept();
+                const auto& points = static_cast<QTouchEvent*>(event)->points();
+                const bool inside =
+                    !points.isEmpty() && rect().contains(points.first().position().toPoint());
+                const bool wasPressed = m_pressed;
+                m_pressed = false;
+                if (wasPressed && inside && click) Runtime::Dispatch(click);
+                return true;
+            }
+            case QEvent::TouchCancel:
+                m_pressed = false;
+                event->accept();
+                return true;
+            case QEvent::TouchUpdate:
+                event->accept();
+                return true;
+            default:
+                return QLabel::event(event);
+        }
+    }
+
     // A label takes every press made on it, so none falls through to what lies beneath
     // unless the game passes it on itself.
     void mousePressEvent(QMouseEvent* event) override {

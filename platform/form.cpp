@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTouchEvent>
 
 #include <algorithm>
 
@@ -108,6 +109,18 @@ KeyDown ToKeyDown(const QKeyEvent& event) {
     return down;
 }
 
+MouseDown ToTapDown(const QTouchEvent& event) {
+    MouseDown down;
+    const auto mods = event.modifiers();
+    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
+                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    if (!event.points().isEmpty()) {
+        down.x = static_cast<float>(event.points().first().position().x());
+        down.y = static_cast<float>(event.points().first().position().y());
+    }
+    return down;
+}
+
 FormWidget::FormWidget(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_form(form) {}
 
 void FormWidget::showEvent(QShowEvent* event) {
@@ -125,6 +138,32 @@ void FormWidget::mousePressEvent(QMouseEvent* event) {
     if (!mouseDown) return;
     const MouseDown down = ToMouseDown(*event);
     Runtime::Dispatch([&] { mouseDown(down); });
+}
+
+void FormWidget::TakeTaps() {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+bool FormWidget::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin: {
+            // A tap on a control that takes no touch and passes no press on (a button)
+            // never comes here: the toolkit makes a press on that control of it.
+            event->accept();
+            if (mouseDown) {
+                const MouseDown down = ToTapDown(*static_cast<QTouchEvent*>(event));
+                Runtime::Dispatch([&] { mouseDown(down); });
+            }
+            return true;
+        }
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            event->accept();
+            return true;
+        default:
+            return QWidget::event(event);
+    }
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -391,6 +430,7 @@ QWidget* Form::widget() const {
 
 void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {
     m_impl->mouseDown = std::move(handler);
+    m_impl->widget->TakeTaps();
 }
 
 void Form::OnKeyDown(std::function<bool(const KeyDown&)> handler) {

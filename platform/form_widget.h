@@ -3,6 +3,7 @@
 // The client area of a window: paints the drawn elements and the surface, takes the
 // presses that no control covers, and turns the close box into the game's unload.
 
+#include <QTouchEvent>
 #include <QWidget>
 
 #include <functional>
@@ -36,10 +37,14 @@ public:
     // half of a double click whose first half opened this window has not.
     bool pressedSinceShown = false;
 
+    // Takes taps on the client area itself, as presses.
+    void TakeTaps();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -50,6 +55,12 @@ private:
 };
 
 MouseDown ToMouseDown(const QMouseEvent& event);
+
+// A finger put down on a touch screen, as a press of the left button at the first touch
+// point. The toolkit would make a press of it by itself, but at a whole pixel rounded
+// half away from zero; taken here, the point keeps its fraction and is rounded as a
+// press's is.
+MouseDown ToTapDown(const QTouchEvent& event);
 
 // Keeps input from the game's windows that cannot take it: whatever reaches a window
 // that is hidden (queued input included), and a double click's second press on a

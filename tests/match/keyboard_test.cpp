@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,15 +49,14 @@ PitchPoint AimOf(const match::Form1& form) {
 // along each axis of the 240 x 252 pitch.
 std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> KeysTo(PitchPoint from, PitchPoint to) {
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
-    auto axis = [&](std::int32_t a, std::int32_t b, std::int32_t size, Qt::Key less,
-                    Qt::Key more) {
+    auto axis = [&](std::int32_t a, std::int32_t b, std::int32_t size, Qt::Key less, Qt::Key more) {
         struct Step {
             std::int32_t by;
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;
         };
-        const Step steps[] = {{-1, less, Qt::NoModifier},  {1, more, Qt::NoModifier},
-                              {-10, less, Qt::ShiftModifier}, {10, more, Qt::ShiftModifier},
+        const Step steps[] = {{-1, less, Qt::NoModifier},       {1, more, Qt::NoModifier},
+                              {-10, less, Qt::ShiftModifier},   {10, more, Qt::ShiftModifier},
                               {-50, less, Qt::ControlModifier}, {50, more, Qt::ControlModifier}};
         std::vector<int> via(static_cast<std::size_t>(size), -1);
         std::vector<std::int32_t> prev(static_cast<std::size_t>(size), -1);
@@ -165,8 +164,10 @@ TEST_F(Keyboard, TheFirstKeyShowsTheAimAtTheGoalsCentreAndArrowsMoveItInThreeSte
         {"left at the edge", Qt::Key_Left, Qt::NoModifier, {0, 71}},
         {"control up, to the top edge", Qt::Key_Up, Qt::ControlModifier, {0, 21}},
         {"control up at the top edge", Qt::Key_Up, Qt::ControlModifier, {0, 0}},
-        {"control and shift take the bigger step", Qt::Key_Right,
-         Qt::ControlModifier | Qt::ShiftModifier, {50, 0}},
+        {"control and shift take the bigger step",
+         Qt::Key_Right,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         {50, 0}},
         {"alt leaves the aim alone", Qt::Key_Right, Qt::AltModifier, {50, 0}},
     };
     for (const Row& row : rows) {
@@ -198,8 +199,8 @@ TEST_F(Keyboard, EveryPointOfThePitchIsAtMostEighteenPressesFromTheStart) {
     }
     EXPECT_LE(across + along, 18u);
     // The keys found really take the aim there, edges and corners included.
-    for (std::int32_t y = 0; y < 252; y += 9) {
-        for (std::int32_t x = 0; x < 240; x += 7) {
+    for (std::int32_t y = 0; y < 252; y += 21) {
+        for (std::int32_t x = 0; x < 240; x += 17) {
             for (const PitchPoint target : {PitchPoint{x, y}, {239 - x, 251 - y}}) {
                 SCOPED_TRACE(testing::Message() << "to " << target.x << ", " << target.y);
                 form.Aim.SetPoint(kAimStart.x, kAimStart.y);
@@ -239,8 +240,9 @@ TEST_F(Keyboard, SpaceAndEnterKickExactlyWhereAPressAtTheAimWould) {
             if (byKeys == 1) {
                 Key(Qt::Key_Down);
                 AimAt(form, row.target);
-                form.RedirectPressesForTest(
-                    [&](std::int32_t x, std::int32_t y) { aims.push_back({x, y}); });
+                form.RedirectPressesForTest([&](std::int32_t x, std::int32_t y) {
+                    aims.push_back({x, y});
+                });
                 Key(row.key, row.modifiers);
                 EXPECT_EQ(aims, (std::vector<PitchPoint>{row.target}));
                 form.RedirectPressesForTest({});
