@@ -97,6 +97,19 @@ TEST_F(Taps, OnSkipSkipAndNoTapCountsWhileTheBannerShows) {
         TapAt(form->widget(), at);
     }
     EXPECT_TRUE(form->aims.empty()) << "a tap counted while the banner showed";
+    // Even with no flag set, the banner takes its taps and passes none on.
+    rt.ScriptRandom(match_test::SpotAtRest());
+    rt.Advance(1500);
+    rt.ScriptRandom(match_test::Join({match_test::FloatFor(0, 15)}, match_test::OnAim(220)));
+    rt.Advance(500);
+    rt.ScriptRandom(match_test::SpotAtRest());
+    rt.Advance(1500);
+    ASSERT_TRUE(form->State().TakesInput());
+    form->Label1.SetVisible(true);
+    TapAt(form->widget(), {120, 115});
+    EXPECT_TRUE(form->aims.empty()) << "a tap on the banner aimed at the pitch beneath";
+    TapAt(form->widget(), {120, 150});
+    EXPECT_EQ(form->aims, (std::vector<PitchPoint>{{120, 150}}));
 }
 
 }  // namespace
