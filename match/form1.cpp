@@ -1,5 +1,6 @@
 #include "match/form1.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,17 @@ constexpr std::int32_t kRestTop = 240;
 
 const char* const kNoScore = "0:0 (0:0)";
 
+// The keyboard's aim starts every turn at the centre of the goal frame. An arrow moves
+// it one pixel, with Shift ten, with Control fifty: from there every point of the pitch
+// is at most 18 presses away, and the pixels near the goal are one press apart.
+constexpr std::int32_t kAimStartX = 116;
+constexpr std::int32_t kAimStartY = 12;
+constexpr std::int32_t kAimStep = 1;
+constexpr std::int32_t kAimShiftStep = 10;
+constexpr std::int32_t kAimControlStep = 50;
+// Orange: nothing else on the pitch has it, on a light or a dark desktop.
+constexpr platform::Rgb kAimColor{255, 128, 0};
+
 std::int32_t Draw(std::int32_t n) {
     return platform::ScaleDraw(platform::Random::Next(), n);
 }
@@ -54,6 +66,7 @@ Form1::Form1(MatchExits exits)
       Line3(*this, 112, 26, 120, 26),
       Shape2(*this, platform::ShapeKind::Circle, Rect{112, 240, 5, 5}),
       Line2(*this, 0, 0, 0, 0),
+      Aim(*this, kAimStartX, kAimStartY, kAimColor),
       lbl(*this, Rect{4, 1, 86, 20}, kNoScore, Align::Center),
       lbl2(*this, Rect{152, 0, 89, 15}, "", Align::Center),
       lbl3(*this, Rect{152, 15, 89, 8}, "* * * * *", Align::Center),
@@ -92,6 +105,9 @@ Form1::Form1(MatchExits exits)
         });
     }
     Command1.OnClick([this] { Command1_Click(); });
+    MakeKeyStop();
+    OnKeyDown([this](const platform::KeyDown& key) { return KeyOnPitch(key); });
+    OnFocusChange([this](platform::FocusChange change) { PitchFocusChanged(change); });
     Timer1.OnTimer([this] { Timer1_Timer(); });
     Timer2.OnTimer([this] { Timer2_Timer(); });
     Timer3.OnTimer([this] { Timer3_Timer(); });
@@ -106,6 +122,75 @@ void Form1::PressOnPitch(float x, float y) {
         return;
     }
     Shoot(tx, ty);
+}
+
+// The keys of the match. The focus is on the pitch (the window itself) or on the shown
+// Skip button, and Tab moves it between them: Space and Enter kick at the aim while the
+// pitch has it, and press Skip while Skip has it. S presses the shown Skip wherever the
+// focus is. The first key of a match only shows the aim, so that the player sees it
+// before it moves or kicks.
+bool Form1::KeyOnPitch(const platform::KeyDown& key) {
+    using platform::Key;
+    const bool plain = (key.shift & (platform::kCtrl | platform::kAlt)) == 0;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    bool kick = false;
+    switch (key.key) {
+        case Key::Left:
+            dx = -1;
+            break;
+        case Key::Right:
+            dx = 1;
+            break;
+        case Key::Up:
+            dy = -1;
+            break;
+        case Key::Down:
+            dy = 1;
+            break;
+        case Key::Space:
+        case Key::Enter:
+            if (!plain) return false;
+            kick = true;
+            break;
+        case Key::Letter:
+            if (key.letter != 'S' || !plain || !Command1.Visible()) return false;
+            if (key.repeat || !m_referee.TakesInput()) return true;
+            m_keysUsed = true;
+            Command1.Press();
+            return true;
+        case Key::Other:
+            return false;
+    }
+    if ((dx != 0 || dy != 0) && (key.shift & platform::kAlt) != 0) return false;
+    if (!m_referee.TakesInput()) return true;
+    if (!m_keysUsed) {
+        m_keysUsed = true;
+        ShowAim();
+        return true;
+    }
+    if (kick) {
+        // Held down, Space and Enter kick once.
+        if (!key.repeat) PressOnPitch(static_cast<float>(Aim.X()), static_cast<float>(Aim.Y()));
+        return true;
+    }
+    const std::int32_t step = (key.shift & platform::kCtrl) != 0    ? kAimControlStep
+                              : (key.shift & platform::kShift) != 0 ? kAimShiftStep
+                                                                    : kAimStep;
+    const platform::Rect pitch = ClientRect();
+    Aim.SetPoint(std::clamp(Aim.X() + dx * step, 0, pitch.width - 1),
+                 std::clamp(Aim.Y() + dy * step, 0, pitch.height - 1));
+    return true;
+}
+
+void Form1::PitchFocusChanged(platform::FocusChange change) {
+    // Coming to the pitch by Tab is using the keyboard: the focus must show.
+    if (change == platform::FocusChange::InByKeyboard) m_keysUsed = true;
+    ShowAim();
+}
+
+void Form1::ShowAim() {
+    Aim.SetVisible(m_keysUsed && m_referee.TakesInput() && HasFocus() && Visible());
 }
 
 void Form1::RedirectPressesForTest(std::function<void(std::int32_t, std::int32_t)> aim) {
@@ -163,6 +248,7 @@ void Form1::EndShot(const TurnClosed& closed) {
     Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
     Timer1.SetEnabled(true);
+    ShowAim();
 }
 
 void Form1::Timer1_Timer() {
@@ -183,6 +269,8 @@ void Form1::Timer1_Timer() {
     lbl2.SetCaption(m_referee.TeamNameOf(next->side));
     lbl3.SetCaption(StarText(next->stars));
     StartComputerTurn(next->play);
+    Aim.SetPoint(kAimStartX, kAimStartY);
+    ShowAim();
 }
 
 void Form1::EndMatch() {
@@ -194,6 +282,8 @@ void Form1::EndMatch() {
     Shape2.SetLeft(kRestLeft);
     Shape2.SetTop(kRestTop);
     Shape2.SetBorderColor(platform::kBlack);
+    m_keysUsed = false;
+    ShowAim();
     Hide();
     lbl.SetCaption(kNoScore);
     if (end.next == NextWindow::Tournament) {
@@ -254,6 +344,8 @@ void Form1::Form_Activate() {
     StartComputerTurn(opening.play);
     lbl3.SetCaption(StarText(opening.stars));
     lbl2.SetCaption(m_referee.TeamNameOf(0));
+    Aim.SetPoint(kAimStartX, kAimStartY);
+    ShowAim();
 }
 
 void Form1::Form_Unload() {

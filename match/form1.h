@@ -8,6 +8,8 @@
 #include "platform/controls.h"
 #include "platform/drawn.h"
 #include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/marker.h"
 #include "platform/timer.h"
 #include "platform/types.h"
 
@@ -31,6 +33,7 @@ public:
     platform::Line Line3;       // the keeper
     platform::Shape Shape2;     // the ball
     platform::Line Line2;       // the shot line of the last kick
+    platform::Marker Aim;       // the keyboard's aim, once the keyboard is used in a match
     platform::Label lbl;        // the score line
     platform::Label lbl2;       // the shooting side's team name
     platform::Label lbl3;       // the bonus stars of the side whose turn it is
@@ -64,6 +67,12 @@ public:
 private:
     // A press on the pitch at a position in client pixels, possibly fractional.
     void PressOnPitch(float x, float y);
+    // A key that reached the pitch: returns whether the match used it.
+    bool KeyOnPitch(const platform::KeyDown& key);
+    void PitchFocusChanged(platform::FocusChange change);
+    // The aim marker shows while the pitch has the focus in a turn the player can play,
+    // once the keyboard has been used in the match.
+    void ShowAim();
     void EndShot(const TurnClosed& closed);
     void EndMatch();
     void ShowBonusStars();
@@ -73,6 +82,8 @@ private:
     MatchExits m_exits;
     Referee m_referee;
     std::function<void(std::int32_t, std::int32_t)> m_pressAim;
+    // The keyboard has been used in this match: from now on the aim marker shows.
+    bool m_keysUsed = false;
 };
 
 }  // namespace match

@@ -17,6 +17,17 @@ Form2::Form2(std::function<void()> showMatch)
     platform::Check(static_cast<bool>(m_showMatch), "the setup window needs the match window");
     Check1.OnClick([this] { Check1_Click(); });
     Label3.OnClick([this] { Label3_Click(); });
+    // The mode link takes no focus, so that Tab keeps to the controls it always had: G
+    // (for "Game"), alone or with Alt, flips the mode from the keyboard instead, wherever
+    // the focus is.
+    OnKeyDown([this](const platform::KeyDown& key) {
+        if (key.key != platform::Key::Letter || key.letter != 'G' ||
+            (key.shift & platform::kCtrl) != 0) {
+            return false;
+        }
+        if (!key.repeat) Label3_Click();
+        return true;
+    });
     Command1.OnClick([this] { Command1_Click(); });
     Command2.OnClick([this] { Command2_Click(); });
     Command3.OnClick([this] { Command3_Click(); });

@@ -26,6 +26,7 @@ public:
     Announce announce = Announce::Never;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTouchEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -200,7 +201,44 @@ bool CaptionFits(const QWidget* widget, const QString& caption, const QFont& fon
 
 namespace detail {
 
-LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {}
+LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {
+    // Taps are taken here, as presses of the left button, so that their points keep
+    // their fractions (see ToTapDown) and no tap falls through to the window.
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+bool LabelWidget::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin: {
+            event->accept();
+            m_pressed = true;
+            if (mouseDown) {
+                const MouseDown down = ToTapDown(*static_cast<QTouchEvent*>(event));
+                Runtime::Dispatch([&] { mouseDown(down); });
+            }
+            return true;
+        }
+        case QEvent::TouchEnd: {
+            event->accept();
+            const auto& points = static_cast<QTouchEvent*>(event)->points();
+            const bool inside =
+                !points.isEmpty() && rect().contains(points.first().position().toPoint());
+            const bool wasPressed = m_pressed;
+            m_pressed = false;
+            if (wasPressed && inside && click) Runtime::Dispatch(click);
+            return true;
+        }
+        case QEvent::TouchCancel:
+            m_pressed = false;
+            event->accept();
+            return true;
+        case QEvent::TouchUpdate:
+            event->accept();
+            return true;
+        default:
+            return QLabel::event(event);
+    }
+}
 
 // A label takes every press made on it, so none falls through to what lies beneath
 // unless the game passes it on itself.

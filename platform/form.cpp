@@ -1,10 +1,13 @@
 #include "platform/form.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTouchEvent>
 
 #include <algorithm>
 
@@ -12,6 +15,7 @@
 #include "platform/drawn.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
+#include "platform/marker.h"
 #include "platform/numbers.h"
 #include "platform/panels.h"
 #include "platform/runtime.h"
@@ -31,6 +35,8 @@ struct Form::Impl {
     std::vector<Drawn*> drawn;
     std::unique_ptr<Surface> surface;
     std::function<void(const MouseDown&)> mouseDown;
+    std::function<bool(const KeyDown&)> keyDown;
+    std::function<void(FocusChange)> focusChange;
     bool loaded = false;
     bool placed = false;
     // Outlives the form in posted activations, which must not run for a dead form.
@@ -68,6 +74,55 @@ MouseDown ToMouseDown(const QMouseEvent& event) {
     return down;
 }
 
+KeyDown ToKeyDown(const QKeyEvent& event) {
+    KeyDown down;
+    const int key = event.key();
+    switch (key) {
+        case Qt::Key_Left:
+            down.key = Key::Left;
+            break;
+        case Qt::Key_Right:
+            down.key = Key::Right;
+            break;
+        case Qt::Key_Up:
+            down.key = Key::Up;
+            break;
+        case Qt::Key_Down:
+            down.key = Key::Down;
+            break;
+        case Qt::Key_Space:
+            down.key = Key::Space;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            down.key = Key::Enter;
+            break;
+        default:
+            if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+                down.key = Key::Letter;
+                down.letter = static_cast<char>('A' + (key - Qt::Key_A));
+            }
+            break;
+    }
+    const auto mods = event.modifiers();
+    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
+                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.repeat = event.isAutoRepeat();
+    return down;
+}
+
+MouseDown ToTapDown(const QTouchEvent& event) {
+    MouseDown down;
+    const auto mods = event.modifiers();
+    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
+                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    if (!event.points().isEmpty()) {
+        down.x = static_cast<float>(event.points().first().position().x());
+        down.y = static_cast<float>(event.points().first().position().y());
+    }
+    return down;
+}
+
 FormWidget::FormWidget(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_form(form) {}
 
 void FormWidget::showEvent(QShowEvent* event) {
@@ -85,6 +140,65 @@ void FormWidget::mousePressEvent(QMouseEvent* event) {
     if (!mouseDown) return;
     const MouseDown down = ToMouseDown(*event);
     Runtime::Dispatch([&] { mouseDown(down); });
+}
+
+void FormWidget::TakeTaps() {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+bool FormWidget::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::TouchBegin: {
+            // A tap on a control that takes no touch and passes no press on (a button)
+            // never comes here: the toolkit makes a press on that control of it.
+            event->accept();
+            if (mouseDown) {
+                const MouseDown down = ToTapDown(*static_cast<QTouchEvent*>(event));
+                Runtime::Dispatch([&] { mouseDown(down); });
+            }
+            return true;
+        }
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            event->accept();
+            return true;
+        default:
+            return QWidget::event(event);
+    }
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+    bool used = false;
+    const KeyDown down = ToKeyDown(*event);
+    if (keyDown && down.key != Key::Other) Runtime::Dispatch([&] { used = keyDown(down); });
+    if (used) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FormWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const bool byKeyboard =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (focusChange) {
+        Runtime::Dispatch(
+            [&] { focusChange(byKeyboard ? FocusChange::InByKeyboard : FocusChange::In); });
+    }
+}
+
+void FormWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (focusChange) Runtime::Dispatch([&] { focusChange(FocusChange::Out); });
+}
+
+void FormWidget::KeyArrived() {
+    if (!keyStop) return;
+    if (focusPolicy() == Qt::NoFocus) setFocusPolicy(Qt::TabFocus);
+    // With no control focused the key is the window's own: the client area takes it.
+    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
@@ -197,6 +311,10 @@ void FormPainter::Paint(Form& form, QPainter& painter, const QColor& text) {
             }
         } else if (auto* line = dynamic_cast<Line*>(drawn)) {
             PaintLine(painter, *line, color);
+        } else if (auto* marker = dynamic_cast<Marker*>(drawn)) {
+            for (const Marker::Offset& offset : Marker::Pixels()) {
+                FillPixel(painter, marker->X() + offset.dx, marker->Y() + offset.dy, color);
+            }
         }
     }
     const auto& printed = form.Canvas().Printed();
@@ -228,6 +346,12 @@ Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHei
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->mouseDown = [this](const MouseDown& down) {
         if (m_impl->mouseDown) m_impl->mouseDown(down);
+    };
+    w->keyDown = [this](const KeyDown& down) {
+        return m_impl->keyDown ? m_impl->keyDown(down) : false;
+    };
+    w->focusChange = [this](FocusChange change) {
+        if (m_impl->focusChange) m_impl->focusChange(change);
     };
     w->closeBox = [this] {
         Runtime::Dispatch([this] {
@@ -315,6 +439,23 @@ void Form::SetClientName(const std::string& name) {
 
 void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {
     m_impl->mouseDown = std::move(handler);
+    m_impl->widget->TakeTaps();
+}
+
+void Form::OnKeyDown(std::function<bool(const KeyDown&)> handler) {
+    m_impl->keyDown = std::move(handler);
+}
+
+void Form::MakeKeyStop() {
+    m_impl->widget->keyStop = true;
+}
+
+bool Form::HasFocus() const {
+    return m_impl->widget->hasFocus();
+}
+
+void Form::OnFocusChange(std::function<void(FocusChange)> handler) {
+    m_impl->focusChange = std::move(handler);
 }
 
 const std::vector<Form*>& Form::AllForms() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/types.h"
 
 class QWidget;
@@ -57,6 +58,19 @@ public:
 
     // Presses on the client area that no shown control covers.
     void OnMouseDown(std::function<void(const MouseDown&)> handler);
+    // Keys that reach the window and that no control takes: all keys while the client
+    // area itself has the focus, and those a focused control leaves. The handler says
+    // whether it used the key.
+    void OnKeyDown(std::function<bool(const KeyDown&)> handler);
+
+    // Makes the client area itself a stop of the tab order, after the controls, from the
+    // first key the window gets on; before it the focus moves as though the client area
+    // could not take it, so that nothing looks different to a player who only uses the
+    // mouse.
+    void MakeKeyStop();
+    // Whether the client area itself has the focus.
+    bool HasFocus() const;
+    void OnFocusChange(std::function<void(FocusChange)> handler);
 
     // Every form that has been created and not unloaded, for the end of the program.
     static const std::vector<Form*>& AllForms();

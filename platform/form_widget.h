@@ -4,10 +4,12 @@
 // presses that no control covers, and turns the close box into the game's unload.
 
 #include <QString>
+#include <QTouchEvent>
 #include <QWidget>
 
 #include <functional>
 
+#include "platform/keys.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -21,7 +23,16 @@ public:
     FormWidget(Form& form, Qt::WindowFlags flags);
 
     std::function<void(const MouseDown&)> mouseDown;
+    // Returns whether the key was used.
+    std::function<bool(const KeyDown&)> keyDown;
+    std::function<void(FocusChange)> focusChange;
     std::function<void()> closeBox;
+
+    // The client area joins the tab order at the first key this window gets, so that
+    // the focus moves exactly as it did without it for a player who never uses the
+    // keyboard there.
+    bool keyStop = false;
+    void KeyArrived();
 
     // Whether any press has reached this window since it was last shown: the second
     // half of a double click whose first half opened this window has not.
@@ -29,11 +40,17 @@ public:
 
     // The name assistive technology gives the client area; none when empty.
     QString clientName;
+    // Takes taps on the client area itself, as presses.
+    void TakeTaps();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -41,6 +58,12 @@ private:
 };
 
 MouseDown ToMouseDown(const QMouseEvent& event);
+
+// A finger put down on a touch screen, as a press of the left button at the first touch
+// point. The toolkit would make a press of it by itself, but at a whole pixel rounded
+// half away from zero; taken here, the point keeps its fraction and is rounded as a
+// press's is.
+MouseDown ToTapDown(const QTouchEvent& event);
 
 // Keeps input from the game's windows that cannot take it: whatever reaches a window
 // that is hidden (queued input included), and a double click's second press on a

@@ -49,6 +49,8 @@ protected:
         auto* form = dynamic_cast<FormWidget*>(window);
         if (!form) return false;
         if (event->type() == QEvent::MouseButtonPress) form->pressedSinceShown = true;
+        // Before the key is delivered, so that a Tab it makes already finds the stop.
+        if (event->type() == QEvent::KeyPress) form->KeyArrived();
         // The toolkit turns a second press soon after the first into a double click,
         // whichever window the first went to: a double click on "start" must not also
         // kick in the match window that opened beneath the pointer.
