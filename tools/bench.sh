@@ -19,7 +19,9 @@
 #              XTEST, to the first painted frame that shows the ball in its new place
 #              (X Damage, checked by reading the window back), median and 99th
 #              percentile over N kicks, and the same for a bare Qt widget that moves a
-#              small ring on a press, in the same run (bench/press_latency).
+#              small ring on a press, in the same run (bench/press_latency); then the
+#              same again for kicks by the Space key at the aim cross, the bare widget
+#              taking key presses too.
 # Prints a Markdown table. Every wait is bounded, and Xvfb is stopped on any exit.
 #
 # Needs the release build (cmake --preset release && cmake --build --preset release),
@@ -32,9 +34,10 @@ usage: tools/bench.sh [latency] [--all] [--build DIR] [--program PATH] [--baseli
                       [--reference PATH] [--runs N]
                       [--timeout MS] [--idle-seconds S] [--banner-turns N]
                       [--long-turns N] [--kicks N] [--require-goals]
-  latency           only press to paint, the game's kicks against bare_press
+  latency           only press to paint, the game's kicks by pointer and by key
+                    against bare_press
   --all             also the banner time, press to paint, the engine's turns per
-                    second and the memory of a long match (about 17 minutes more)
+                    second and the memory of a long match (about 30 minutes more)
   --build DIR       build directory with kickmoor and bench/ (build/release)
   --program PATH    the program measured (DIR/kickmoor)
   --baseline PATH   the program it is compared with (DIR/bench/bare_window)
@@ -44,8 +47,9 @@ usage: tools/bench.sh [latency] [--all] [--build DIR] [--program PATH] [--baseli
   --idle-seconds S  length of each idle CPU measurement (10)
   --banner-turns N  turns whose banner is timed, with --all (30)
   --long-turns N    length of the long match, with --all (100000)
-  --kicks N         kicks timed for press to paint, and bare presses (200; about
-                    four seconds each, as the computer plays a turn between kicks)
+  --kicks N         kicks timed for press to paint, by pointer and again by key,
+                    and as many bare presses each time (200; about four seconds a
+                    kick, as the computer plays a turn between kicks)
   --require-goals   exit with 3 when a goal is missed
 Exit codes: 0 everything measured, 1 a measurement could not be made, 3 a goal missed
 (with --require-goals), 64 usage.
@@ -421,14 +425,23 @@ print_table() {
   echo "|---|---|---|---|"
   printf '%s\n' "${rows[@]}"
 }
+# $1 is the input of press_latency: pointer, or key:space for kicks by key at the aim
+# cross, which is taken to the pointer's point by untimed arrow keys first.
 measure_press_latency() {
-  local label_game label_bare label_ratio out=$work/latency.out err=$work/latency.err
-  label_game="Press to paint: a pointer press on the match window's pitch (XTEST) to the first painted frame showing the ball in its new place, $program_name"
-  label_bare="Same, $(basename "$bare_press"): a bare Qt widget of the same size that moves a small ring on a press, in the same run"
-  label_ratio="Press-to-paint ratio of the medians, $program_name / $(basename "$bare_press")"
-  echo "bench.sh: press to paint, $kicks kicks and $kicks bare presses (about $((kicks * 4 / 60 + 1)) minutes)" >&2
-  if timeout --kill-after=5 $((kicks * 30 + 120)) "$press_latency" --presses "$kicks" \
-       --game "$program" --bare "$bare_press" --samples "$work/latency.samples" >"$out" 2>"$err"; then
+  local input=$1 how label_game label_bare label_ratio
+  local out=$work/latency-${1/:/-}.out err=$work/latency-${1/:/-}.err
+  if [ "$input" = pointer ]; then
+    how="a pointer press on the match window's pitch (XTEST)"
+    label_bare="Same, $(basename "$bare_press"): a bare Qt widget of the same size that moves a small ring on a press, in the same run"
+  else
+    how="a ${input#key:} key press (XTEST) kicking at the aim cross, brought to the same point by untimed arrow keys,"
+    label_bare="Same, $(basename "$bare_press"): the bare Qt widget moving its ring on a ${input#key:} key press, in the same run"
+  fi
+  label_game="Press to paint: $how to the first painted frame showing the ball in its new place, $program_name"
+  label_ratio="Press-to-paint ratio of the medians, $program_name / $(basename "$bare_press"), $input"
+  echo "bench.sh: press to paint by $input, $kicks kicks and $kicks bare presses (about $((kicks * 4 / 60 + 1)) minutes)" >&2
+  if timeout --kill-after=5 $((kicks * 30 + 120)) "$press_latency" --presses "$kicks" --input "$input" \
+       --game "$program" --bare "$bare_press" --samples "$work/latency-${1/:/-}.samples" >"$out" 2>"$err"; then
     local g_med g_p99 b_med b_p99 ratio timed kept_note
     g_med=$(value_of game_median_ms "$out")
     g_p99=$(value_of game_p99_ms "$out")
@@ -436,8 +449,8 @@ measure_press_latency() {
     b_p99=$(value_of bare_p99_ms "$out")
     ratio=$(awk -v g="$g_med" -v b="$b_med" 'BEGIN { printf "%.2f", g / b }')
     timed=$(value_of game_timed "$out")
-    kept_note="$timed kicks timed, $(value_of game_not_taken "$out") presses not taken"
-    echo "bench.sh: press to paint: $(tr '\n' ' ' <"$out")" >&2
+    kept_note="$timed kicks timed, $(value_of game_not_taken "$out") not taken"
+    echo "bench.sh: press to paint by $input: $(tr '\n' ' ' <"$out")" >&2
     verdict "$(awk -v p="$g_p99" 'BEGIN { print (p < 16.7) ? 1 : 0 }')"
     row "$label_game ($kept_note; median, 99th percentile)" \
       "$(printf '%.2f ms, p99 %.2f ms' "$g_med" "$g_p99")" "p99 < 16.7 ms (one frame at 60 Hz)" "$verdict_text"
@@ -452,11 +465,17 @@ measure_press_latency() {
   fi
 }
 
+# Both kinds of kick, each beside the bare widget taking the same kind of input.
+measure_press_latencies() {
+  measure_press_latency pointer
+  measure_press_latency key:space
+}
+
 start_xvfb
 prepare_environment
 if [ "$latency_only" = 1 ]; then
   echo "bench.sh: Xvfb on $DISPLAY; press to paint only" >&2
-  measure_press_latency
+  measure_press_latencies
   stop_xvfb
   print_table
   if [ "$failed" = 1 ]; then exit 1; fi
@@ -619,7 +638,7 @@ if [ "$all" = 1 ]; then
     failed=1
     row "$banner_label" "not measured: $(tail -n1 "$work/banner.err")" "1500 ± 20 ms" "n/a"
   fi
-  measure_press_latency
+  measure_press_latencies
 fi
 stop_xvfb
 

@@ -24,6 +24,16 @@
 // and one black-rimmed ball on the lower pitch (the computer plays with a red-rimmed one).
 // A press that moves no ball within the timeout is not counted, and is reported.
 //
+// Kicks by key (--input key:KEY, KEY Space or Return) go where the game's orange aim
+// cross is. Before each, untimed: the focus goes to the match window; when no cross
+// shows (the first key of a match only shows it), one Down key shows it; then the arrows
+// take it from wherever it shows (the goal's centre at a turn's start) to (60, 23), 50
+// pixels a press with Control, 10 with Shift, 1 alone. Only once the cross is seen there
+// and the window is quiet is the kick's key sent and timed, so that the frames the arrows
+// caused are over; and as the arrows never move the ball, the first frame with the ball
+// elsewhere is the kick's. The cross is orange, so it never looks like the black ring;
+// whether the timed frame still showed it is reported.
+//
 // Exit codes: 0 measured; 2 a step did not happen in time; 3 a program ended early;
 // 4 a program could not be started; 5 no X server, or no Damage or XTEST extension;
 // 64 wrong usage.
@@ -129,7 +139,9 @@ void Usage() {
         "  --bare-only        time the bare widget alone; the game is not started\n"
         "  --input            pointer: a left-button press (the default); key:KEY: a key\n"
         "                     press, KEY a key name (Return, space, a letter or a digit)\n"
-        "                     or a keysym in hex (0xff0d), with the focus on the window\n"
+        "                     or a keysym in hex (0xff0d), with the focus on the window;\n"
+        "                     the game's kick by Space or Return goes where its aim\n"
+        "                     cross is, taken to (60, 23) by untimed arrow keys first\n"
         "  --frame-timeout MS an event that moved no ball by then is not counted (1000)\n"
         "  --run-timeout S    give up after S seconds in all (3600)\n"
         "  --samples FILE     write every timed event: who, ms, upper bound ms, reports\n"
@@ -320,6 +332,10 @@ struct Image {
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0xff0000;
 constexpr std::uint32_t kBannerGrey = 0xe0e0e0;
+constexpr std::uint32_t kAimOrange = 0xff8000;
+// The aim cross: four orange arms from 2 to 4 pixels out of its centre, which stays open.
+constexpr std::int32_t kCrossInner = 2;
+constexpr std::int32_t kCrossOuter = 4;
 constexpr std::int32_t kBallSize = 5;
 // The centre the game kicks from, and the shot line starts at, from the ball's corner.
 constexpr std::int32_t kBallCentre = 3;
@@ -357,6 +373,37 @@ std::optional<Point> OnlyRing(const Image& image, std::uint32_t colour) {
     const std::vector<Point> rings = FindRings(image, colour);
     if (rings.size() != 1) return std::nullopt;
     return rings.front();
+}
+
+bool CrossAt(const Image& image, Point centre) {
+    if (centre.x < kCrossOuter || centre.y < kCrossOuter || centre.x + kCrossOuter >= image.width ||
+        centre.y + kCrossOuter >= image.height)
+        return false;
+    for (std::int32_t d = kCrossInner; d <= kCrossOuter; ++d) {
+        if (image.At(centre.x - d, centre.y) != kAimOrange ||
+            image.At(centre.x + d, centre.y) != kAimOrange ||
+            image.At(centre.x, centre.y - d) != kAimOrange ||
+            image.At(centre.x, centre.y + d) != kAimOrange)
+            return false;
+    }
+    return true;
+}
+
+// The centre of the one whole aim cross in sight.
+std::optional<Point> FindCross(const Image& image) {
+    std::optional<Point> found;
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            if (!CrossAt(image, Point{x, y})) continue;
+            if (found) return std::nullopt;
+            found = Point{x, y};
+        }
+    }
+    return found;
+}
+
+bool AnyOrange(const Image& image) {
+    return std::find(image.pixels.begin(), image.pixels.end(), kAimOrange) != image.pixels.end();
 }
 
 void WritePpm(const std::string& path, const Image& image) {
@@ -616,6 +663,7 @@ struct Sample {
     double boundMs = 0;          // to the reply of the read-back that showed it
     std::int32_t reports = 0;    // damage reports read back until then, the frame's included
     bool lineAndBanner = false;  // the game's frame also showed the shot line and banner
+    bool crossShown = false;     // the timed frame still showed some of the aim cross
 };
 
 // What is measured of one program: its window, its damage, its samples.
@@ -640,8 +688,15 @@ public:
         m_bare.name = "bare";
         m_bare.child = &bare;
         m_deadlineNs = NowNs() + static_cast<std::int64_t>(options.runTimeoutS) * 1000 * kMs;
-        if (options.input.kind == Input::Kind::Key)
+        if (options.input.kind == Input::Kind::Key) {
             m_keycode = m_display.Keycode(options.input.keysym);
+            m_leftKey = m_display.Keycode(0xff51);
+            m_upKey = m_display.Keycode(0xff52);
+            m_rightKey = m_display.Keycode(0xff53);
+            m_downKey = m_display.Keycode(0xff54);
+            m_shiftKey = m_display.Keycode(0xffe1);
+            m_controlKey = m_display.Keycode(0xffe3);
+        }
         m_returnKey = m_display.Keycode(0xff0d);
     }
 
@@ -814,7 +869,81 @@ private:
         WaitPlayersTurn();
         // Where the kick is aimed: left of the goal, so that it is a miss (see above).
         const Point aim{60, 23};
+        if (m_options.input.kind == Input::Kind::Key) {
+            if (!AimByKeys(aim)) return;
+            TimeOne(m_game, aim, [aim](const Image& image) {
+                return CrossAt(image, aim) ? PlayersBall(image) : std::nullopt;
+            });
+            return;
+        }
         TimeOne(m_game, aim, [](const Image& image) { return PlayersBall(image); });
+    }
+
+    // A key tap, with Shift or Control held around it when asked.
+    void Tap(std::uint8_t keycode, std::uint8_t modifier = 0) {
+        if (modifier) m_display.Key(modifier, true);
+        SleepMs(5);
+        m_display.Key(keycode, true);
+        SleepMs(5);
+        m_display.Key(keycode, false);
+        SleepMs(5);
+        if (modifier) m_display.Key(modifier, false);
+        SleepMs(5);
+    }
+
+    // Arrow taps along one axis, the fewest for `distance`: 50 with Control, 10 with
+    // Shift, 1 alone.
+    void Steps(std::int32_t distance, std::uint8_t less, std::uint8_t more) {
+        const std::uint8_t arrow = distance < 0 ? less : more;
+        std::int32_t left = std::abs(distance);
+        for (; left >= 50; left -= 50) Tap(arrow, m_controlKey);
+        for (; left >= 10; left -= 10) Tap(arrow, m_shiftKey);
+        for (; left >= 1; left -= 1) Tap(arrow);
+    }
+
+    // Waits up to `ms` for the game's window to show one whole aim cross.
+    std::optional<Point> WaitCross(std::int32_t ms, std::optional<Point> at = std::nullopt) {
+        const std::int64_t until = NowNs() + ms * kMs;
+        do {
+            CheckTime();
+            const auto image =
+                m_display.Read(m_game.window, m_game.geometry.width, m_game.geometry.height);
+            if (image) {
+                m_lastSeen = *image;
+                const auto cross = FindCross(*image);
+                if (cross && (!at || *cross == *at)) return cross;
+            }
+            SleepMs(20);
+        } while (NowNs() < until);
+        return std::nullopt;
+    }
+
+    // Takes the aim cross to `aim` by arrow keys, none of them timed. False when the
+    // turn was gone before the cross showed (counted as not taken).
+    bool AimByKeys(Point aim) {
+        m_display.Focus(m_game.window);
+        auto cross = WaitCross(300);
+        if (!cross) {
+            // The match's first key only shows the cross.
+            Tap(m_downKey);
+            cross = WaitCross(2000);
+        }
+        if (!cross) {
+            if (m_options.dumpDir) WritePpm(*m_options.dumpDir + "/game-no-cross.ppm", m_lastSeen);
+            if (m_lastSeen.width > 0 && !PlayersBall(m_lastSeen)) {
+                ++m_game.discarded;
+                Log("press_latency: %s\n", "the turn ended before the aim cross showed");
+                return false;
+            }
+            Fail(ExitCode::TimedOut, "no aim cross showed on a key");
+        }
+        Steps(aim.x - cross->x, m_leftKey, m_rightKey);
+        Steps(aim.y - cross->y, m_upKey, m_downKey);
+        if (!WaitCross(2000, aim)) {
+            if (m_options.dumpDir) WritePpm(*m_options.dumpDir + "/game-no-aim.ppm", m_lastSeen);
+            Fail(ExitCode::TimedOut, "the arrows did not take the aim cross to (60, 23)");
+        }
+        return true;
     }
 
     void BarePress() {
@@ -891,6 +1020,7 @@ private:
             s.lineAndBanner =
                 frame->At(oldBall->x + kBallCentre, oldBall->y + kBallCentre) == kBlack &&
                 BannerShown(*frame);
+            s.crossShown = AnyOrange(*frame);
             sample = s;
         }
         if (key) {
@@ -922,6 +1052,12 @@ private:
     std::int64_t m_deadlineNs = 0;
     std::uint8_t m_keycode = 0;
     std::uint8_t m_returnKey = 0;
+    std::uint8_t m_leftKey = 0;
+    std::uint8_t m_upKey = 0;
+    std::uint8_t m_rightKey = 0;
+    std::uint8_t m_downKey = 0;
+    std::uint8_t m_shiftKey = 0;
+    std::uint8_t m_controlKey = 0;
     bool m_bareFlip = false;
     Image m_lastSeen;
     std::int32_t m_matches = 0;
@@ -955,11 +1091,13 @@ void Report(const Target& target) {
     double boundGap = 0;
     std::int32_t firstReport = 0;
     std::int32_t lineAndBanner = 0;
+    std::int32_t crossShown = 0;
     for (const Sample& s : target.samples) {
         ms.push_back(s.ms);
         boundGap = std::max(boundGap, s.boundMs - s.ms);
         if (s.reports == 1) ++firstReport;
         if (s.lineAndBanner) ++lineAndBanner;
+        if (s.crossShown) ++crossShown;
     }
     const char* n = target.name.c_str();
     std::printf("%s_timed=%zu\n%s_not_taken=%d\n", n, ms.size(), n, target.discarded);
@@ -969,7 +1107,11 @@ void Report(const Target& target) {
     // How often the first damage after the event was already the frame with the ball,
     // and the largest gap between a frame's report and its read-back.
     std::printf("%s_first_report=%d\n%s_readback_gap_max_ms=%.3f\n", n, firstReport, n, boundGap);
-    if (target.name == "game") std::printf("%s_line_and_banner=%d\n", n, lineAndBanner);
+    if (target.name == "game") {
+        std::printf("%s_line_and_banner=%d\n", n, lineAndBanner);
+        // Timed frames in which some of the orange aim cross still showed.
+        std::printf("%s_cross_in_frame=%d\n", n, crossShown);
+    }
 }
 
 }  // namespace
