@@ -9,6 +9,8 @@ out=${2:-atspi-out}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 rm -f "$out"/*
+# shellcheck source-path=SCRIPTDIR source=../e2e/x11_helpers.sh
+source "$here/../e2e/x11_helpers.sh"
 
 fail() {
     echo "atspi: FAIL: $*" >&2
@@ -16,24 +18,11 @@ fail() {
     exit 1
 }
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-}
 trap cleanup EXIT
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
 pids+=($!)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-    [ -s "$out/display" ] && break
-    sleep 0.1
-done
-[ -s "$out/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$out/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_xvfb "$out"
 
 /usr/bin/python3 "$here/atspi_listen.py" "$out/events.txt" 2>"$out/listener.log" &
 pids+=($!)
@@ -47,23 +36,7 @@ grep -q '^ready$' "$out/events.txt" 2>/dev/null || fail "the listener did not st
 # announced to the desktop, so it is told to join all the same.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$out/kickmoor.log" 2>&1 &
 game=$!
-pids+=($game)
-
-wait_window() {
-    local id
-    for _ in $(seq 1 150); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$game" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-click_at() {
-    local X Y
-    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=')"
-    xdotool mousemove $((X + $2)) $((Y + $3)) sleep 0.05 click 1
-}
+pids+=("$game")
 
 notice=$(wait_window "Pocket PC portable") || fail "no launch notice"
 sleep 0.3

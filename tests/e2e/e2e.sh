@@ -13,87 +13,30 @@ out=${2:-e2e-out}
 wm=${3:-none}
 mkdir -p "$out"
 rm -f "$out"/*.png "$out/display"
+# shellcheck source-path=SCRIPTDIR source=x11_helpers.sh
+source "$(dirname "$0")/x11_helpers.sh"
 
 fail() {
     echo "e2e: FAIL: $*" >&2
     exit 1
 }
 
-# The server picks a free display itself, so that runs side by side never collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-game=""
-manager=""
-cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
 trap cleanup EXIT
-
-for _ in $(seq 1 100); do
-    [ -s "$out/display" ] && break
-    sleep 0.1
-done
-[ -s "$out/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$out/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_xvfb "$out"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 
 case "$wm" in
 none) ;;
 openbox)
     command -v openbox >/dev/null || fail "openbox is not installed"
-    # Its own home, so that the window manager writes nothing in the tester's.
-    mkdir -p "$out/openbox-home"
-    HOME="$out/openbox-home" openbox --sm-disable >"$out/openbox.log" 2>&1 &
-    manager=$!
-    # The manager is running once it has claimed the screen's _NET_SUPPORTING_WM_CHECK.
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        kill -0 "$manager" 2>/dev/null || fail "openbox ended: $(cat "$out/openbox.log")"
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+    start_openbox "$out"
     ;;
 *) fail "unknown window manager $wm" ;;
 esac
 
 "$exe" >"$out/kickmoor.log" 2>&1 &
 game=$!
-
-# Prints the id of the visible window with exactly this title, waiting up to 15 s.
-wait_window() {
-    local title=$1 id
-    for _ in $(seq 1 150); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$game" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
-# Sets X and Y to the screen position of a window's client area. xwininfo, not xdotool:
-# under a reparenting window manager, xdotool adds the frame's offset twice.
-client_origin() {
-    local info
-    info=$(xwininfo -id "$1")
-    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-}
-
-# Clicks at a point of a window's client area.
-click_at() {
-    local id=$1 x=$2 y=$3 X Y
-    client_origin "$id"
-    # No --sync: it waits for a motion, and none comes when the pointer is already there.
-    xdotool mousemove $((X + x)) $((Y + y)) sleep 0.05 click 1
-}
+pids+=("$game")
 
 # The caption the desktop shows is exactly the game's, with nothing appended.
 check_caption() {
@@ -213,16 +156,10 @@ fi
 # The window manager's close action (openbox binds it to Alt+F4) on the main menu ends
 # the program as its close box does: status 0, and no window of it left on the screen.
 check_desktop "$back" "Kickmoor - Main"
-xdotool windowactivate --sync "$back" 2>/dev/null
-xdotool key --window "$back" alt+F4 2>/dev/null || xdotool key alt+F4
-for _ in $(seq 1 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "kickmoor still runs after the window manager closed its main menu"
+close_by_window_manager "$back" || fail "kickmoor still runs after the window manager closed its main menu"
 wait "$game"
 status=$?
-game=""
+forget_pid "$game"
 [ "$status" = 0 ] || fail "kickmoor ended with status $status after the window manager's close"
 left=$(xdotool search --onlyvisible --name '^(Kickmoor.*|Pocket PC portable)$' 2>/dev/null)
 [ -z "$left" ] || fail "windows left after the close: $left"

@@ -14,6 +14,8 @@ set -uo pipefail
 exe=$(realpath "$1")
 out=$(realpath -m "$2")
 mode=$3
+# shellcheck source-path=SCRIPTDIR source=x11_helpers.sh
+source "$(dirname "$0")/x11_helpers.sh"
 
 fail() {
     echo "leaves_nothing ($mode): FAIL: $*" >&2
@@ -44,20 +46,8 @@ exec 9<&-
 unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY \
     XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME SESSION_MANAGER
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-for _ in $(seq 1 100); do
-    [ -s "$out/display" ] && break
-    sleep 0.1
-done
-[ -s "$out/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$out/display")"
-mkdir -p "$out/openbox-home"
-HOME="$out/openbox-home" openbox --sm-disable >"$out/openbox.log" 2>&1 &
-for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+start_xvfb "$out"
+start_openbox "$out"
 
 game_env=()
 bus=""
@@ -111,24 +101,6 @@ list_processes >"$out/processes-before"
 (cd "$cwd" && exec env HOME="$home" "${game_env[@]}" "$exe" >"$out/kickmoor.log" 2>&1) &
 game=$!
 
-wait_window() {
-    local id
-    for _ in $(seq 1 150); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$game" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-client_origin() {
-    local info
-    info=$(xwininfo -id "$1")
-    # No here-string: bash may keep one in a file under /tmp.
-    X=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
-    Y=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
-}
-
 notice=$(wait_window "Pocket PC portable") || fail "the launch notice did not appear: $(cat "$out/kickmoor.log")"
 if [ -n "$bus" ]; then
     # The game is on the bus: a screen reader could reach it.
@@ -137,17 +109,10 @@ if [ -n "$bus" ]; then
         fail "the game did not connect to the session bus at $bus"
 fi
 sleep 0.3
-client_origin "$notice"
-xdotool mousemove $((X + 244)) $((Y + 184)) sleep 0.05 click 1
+click_at "$notice" 244 184
 menu=$(wait_window "Kickmoor - Main") || fail "the main menu did not appear"
 sleep 0.3
-xdotool windowactivate --sync "$menu" 2>/dev/null
-xdotool key --window "$menu" alt+F4 2>/dev/null || xdotool key alt+F4
-for _ in $(seq 1 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && fail "kickmoor still runs after its main menu was closed"
+close_by_window_manager "$menu" || fail "kickmoor still runs after its main menu was closed"
 wait "$game"
 status=$?
 [ "$status" = 0 ] || fail "kickmoor ended with status $status: $(cat "$out/kickmoor.log")"
