@@ -11,13 +11,15 @@
 // timeout; 3 the program ended before it painted a window; 4 it could not be started;
 // 5 no X server or no Damage extension; 64 wrong usage.
 
+#include "child.h"
+#include "x_helpers.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -34,14 +36,7 @@
 
 namespace {
 
-enum class ExitCode : std::int32_t {
-    Measured = 0,
-    TimedOut = 2,
-    EndedEarly = 3,
-    NotStarted = 4,
-    NoServer = 5,
-    Usage = 64,
-};
+using tools::ExitCode;
 
 // What happens to the program once its first frame has been seen.
 enum class Afterwards { Terminate, Keep, Hold };
@@ -72,11 +67,7 @@ void OnStop(int) {
     OnChild(0);
 }
 
-std::int64_t NowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using tools::NowNs;
 
 void Usage() {
     std::fprintf(stderr,
@@ -138,97 +129,27 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-class Child {
-public:
-    // Starts the command in a process group of its own, so that ending it also ends
-    // whatever it started. Returns false (and reports why) when exec failed.
-    bool Start(const std::vector<char*>& command, std::int64_t& startNs) {
-        int execPipe[2];
-        if (pipe2(execPipe, O_CLOEXEC) != 0) {
+using tools::GroupChild;
+
+// Starts the command in a process group of its own, so that ending it also ends whatever
+// it started. Returns false (and reports why) when it could not.
+bool Start(GroupChild& child, const std::vector<char*>& command, std::int64_t& startNs) {
+    switch (child.Start(command.data(), GroupChild::Lookup::Search, &startNs)) {
+        case GroupChild::Started::Yes:
+            return true;
+        case GroupChild::Started::NoPipe:
             std::perror("first_frame: pipe2");
             return false;
-        }
-        startNs = NowNs();
-        m_pid = fork();
-        if (m_pid < 0) {
+        case GroupChild::Started::NoFork:
             std::perror("first_frame: fork");
             return false;
-        }
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            signal(SIGCHLD, SIG_DFL);
-            signal(SIGINT, SIG_DFL);
-            signal(SIGTERM, SIG_DFL);
-            execvp(command[0], command.data());
-            const int error = errno;
-            [[maybe_unused]] const ssize_t n = write(execPipe[1], &error, sizeof error);
-            _exit(127);
-        }
-        setpgid(m_pid, m_pid);
-        close(execPipe[1]);
-        int error = 0;
-        ssize_t got;
-        do {
-            got = read(execPipe[0], &error, sizeof error);
-        } while (got < 0 && errno == EINTR);
-        close(execPipe[0]);
-        if (got == static_cast<ssize_t>(sizeof error)) {
+        case GroupChild::Started::NoExec:
             std::fprintf(stderr, "first_frame: cannot start %s: %s\n", command[0],
-                         std::strerror(error));
-            Reap(Wait::Block);
+                         std::strerror(child.ExecError()));
             return false;
-        }
-        return true;
     }
-
-    pid_t Pid() const { return m_pid; }
-
-    enum class Wait { Poll, Block };
-
-    // True once the child has ended (and has been reaped).
-    bool Reap(Wait wait) {
-        if (m_ended) return true;
-        int status = 0;
-        pid_t r;
-        do {
-            r = waitpid(m_pid, &status, wait == Wait::Block ? 0 : WNOHANG);
-        } while (r < 0 && errno == EINTR);
-        if (r == m_pid) {
-            m_ended = true;
-            m_status = status;
-        }
-        return m_ended;
-    }
-
-    std::string Describe() const {
-        if (WIFEXITED(m_status))
-            return "exited with status " + std::to_string(WEXITSTATUS(m_status));
-        if (WIFSIGNALED(m_status))
-            return std::string("was killed by signal ") + strsignal(WTERMSIG(m_status));
-        return "ended";
-    }
-
-    // SIGTERM to the whole group, up to two seconds' grace, then SIGKILL.
-    void Terminate() {
-        if (m_pid <= 0) return;
-        if (!Reap(Wait::Poll)) {
-            kill(-m_pid, SIGTERM);
-            const std::int64_t deadline = NowNs() + 2000LL * 1000000;
-            while (!Reap(Wait::Poll) && NowNs() < deadline) usleep(10000);
-        }
-        // Anything the program started and left behind goes too.
-        kill(-m_pid, SIGKILL);
-        Reap(Wait::Block);
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_ended = false;
-    int m_status = 0;
-};
+    return false;
+}
 
 class Watcher {
 public:
@@ -243,25 +164,21 @@ public:
                          std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
             return false;
         }
-        const xcb_query_extension_reply_t* damage =
-            xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (!damage || !damage->present) {
+        const std::optional<std::uint8_t> damageEvent = tools::SetUpDamage(m_connection);
+        if (!damageEvent) {
             std::fprintf(stderr, "first_frame: the X server has no Damage extension\n");
             return false;
         }
-        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        // The protocol wants the version agreed before any other Damage request.
-        free(xcb_damage_query_version_reply(m_connection,
-                                            xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        m_damageEvent = *damageEvent;
 
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        m_atomPid = Atom("_NET_WM_PID");
-        m_atomNetName = Atom("_NET_WM_NAME");
-        m_atomUtf8 = Atom("UTF8_STRING");
+        m_atomPid = tools::InternAtom(m_connection, "_NET_WM_PID");
+        m_atomNetName = tools::InternAtom(m_connection, "_NET_WM_NAME");
+        m_atomUtf8 = tools::InternAtom(m_connection, "UTF8_STRING");
         // A round trip, so that the root window is watched before the program starts.
-        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        tools::Sync(m_connection);
         return true;
     }
 
@@ -311,16 +228,6 @@ private:
         bool judged = false;
     };
 
-    xcb_atom_t Atom(const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(reply);
-        return atom;
-    }
-
     void Track(xcb_window_t window) {
         Tracked tracked;
         tracked.damage = xcb_generate_id(m_connection);
@@ -328,31 +235,12 @@ private:
         m_tracked[window] = tracked;
     }
 
-    std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1024),
-            nullptr);
-        std::string value;
-        if (reply && reply->type == type) {
-            const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-            value.assign(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-        }
-        free(reply);
-        return value;
-    }
-
     bool Belongs(xcb_window_t window, pid_t pid, const std::optional<std::string>& title) {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attributes);
-        if (!viewable) return false;
-        if (title) {
-            std::string name = Property(window, m_atomNetName, m_atomUtf8);
-            if (name.empty()) name = Property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
-            return name == *title;
-        }
-        const std::string value = Property(window, m_atomPid, XCB_ATOM_CARDINAL);
+        if (!tools::Viewable(m_connection, window)) return false;
+        if (title)
+            return tools::WindowTitle(m_connection, window, m_atomNetName, m_atomUtf8) == *title;
+        const std::string value =
+            tools::ReadProperty(m_connection, window, m_atomPid, XCB_ATOM_CARDINAL);
         if (value.size() != sizeof(std::uint32_t)) return false;
         std::uint32_t windowPid = 0;
         std::memcpy(&windowPid, value.data(), sizeof windowPid);
@@ -417,9 +305,9 @@ int main(int argc, char** argv) {
     Watcher watcher;
     if (!watcher.Connect()) return static_cast<int>(ExitCode::NoServer);
 
-    Child child;
+    GroupChild child;
     std::int64_t startNs = 0;
-    if (!child.Start(options->command, startNs)) return static_cast<int>(ExitCode::NotStarted);
+    if (!Start(child, options->command, startNs)) return static_cast<int>(ExitCode::NotStarted);
 
     const std::int64_t deadlineNs =
         startNs + static_cast<std::int64_t>(options->timeoutMs) * 1000000;
@@ -436,7 +324,7 @@ int main(int argc, char** argv) {
             child.Terminate();
             return static_cast<int>(ExitCode::NoServer);
         }
-        if (child.Reap(Child::Wait::Poll)) {
+        if (child.Reap(GroupChild::Wait::Poll)) {
             std::fprintf(stderr, "first_frame: %s %s before it painted a window\n",
                          options->command[0], child.Describe().c_str());
             return static_cast<int>(ExitCode::EndedEarly);
@@ -462,7 +350,8 @@ int main(int argc, char** argv) {
         case Afterwards::Hold: {
             const std::int64_t holdUntilNs =
                 NowNs() + static_cast<std::int64_t>(options->holdMs) * 1000000;
-            while (!g_stopRequested && !child.Reap(Child::Wait::Poll) && NowNs() < holdUntilNs) {
+            while (!g_stopRequested && !child.Reap(GroupChild::Wait::Poll) &&
+                   NowNs() < holdUntilNs) {
                 WaitForSomething(-1, holdUntilNs);
             }
             break;

@@ -38,14 +38,15 @@
 // 4 a program could not be started; 5 no X server, or no Damage or XTEST extension;
 // 64 wrong usage.
 
+#include "child.h"
+#include "x_helpers.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -64,14 +65,7 @@
 
 namespace {
 
-enum class ExitCode : std::int32_t {
-    Measured = 0,
-    TimedOut = 2,
-    EndedEarly = 3,
-    NotStarted = 4,
-    NoServer = 5,
-    Usage = 64,
-};
+using tools::ExitCode;
 
 // Thrown to leave the run from deep inside it; main() ends both programs on the way out.
 struct Failure {
@@ -88,11 +82,7 @@ void OnStop(int) {
     g_stopRequested = 1;
 }
 
-std::int64_t NowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using tools::NowNs;
 
 constexpr std::int64_t kMs = 1000000;
 
@@ -247,69 +237,32 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 class Child {
 public:
     Child(std::string name, const std::string& path) : m_name(std::move(name)) {
-        int execPipe[2];
-        if (pipe2(execPipe, O_CLOEXEC) != 0) Fail(ExitCode::NotStarted, "pipe2 failed");
-        m_pid = fork();
-        if (m_pid < 0) Fail(ExitCode::NotStarted, "fork failed");
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            signal(SIGINT, SIG_DFL);
-            signal(SIGTERM, SIG_DFL);
-            char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-            execv(path.c_str(), argv);
-            const int error = errno;
-            [[maybe_unused]] const ssize_t n = write(execPipe[1], &error, sizeof error);
-            _exit(127);
-        }
-        setpgid(m_pid, m_pid);
-        close(execPipe[1]);
-        int error = 0;
-        ssize_t got;
-        do {
-            got = read(execPipe[0], &error, sizeof error);
-        } while (got < 0 && errno == EINTR);
-        close(execPipe[0]);
-        if (got == static_cast<ssize_t>(sizeof error)) {
-            Reap(true);
-            Fail(ExitCode::NotStarted, "cannot start " + path + ": " + std::strerror(error));
+        char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        switch (m_child.Start(argv, tools::GroupChild::Lookup::Path)) {
+            case tools::GroupChild::Started::Yes:
+                return;
+            case tools::GroupChild::Started::NoPipe:
+                Fail(ExitCode::NotStarted, "pipe2 failed");
+            case tools::GroupChild::Started::NoFork:
+                Fail(ExitCode::NotStarted, "fork failed");
+            case tools::GroupChild::Started::NoExec:
+                Fail(ExitCode::NotStarted,
+                     "cannot start " + path + ": " + std::strerror(m_child.ExecError()));
         }
     }
-    ~Child() { Terminate(); }
+    ~Child() { m_child.Terminate(); }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
     // Fails the run when the program has ended.
     void CheckAlive() {
-        if (Reap(false)) Fail(ExitCode::EndedEarly, m_name + " ended during the run");
+        if (m_child.Reap(tools::GroupChild::Wait::Poll))
+            Fail(ExitCode::EndedEarly, m_name + " ended during the run");
     }
 
 private:
-    bool Reap(bool block) {
-        if (m_ended) return true;
-        int status = 0;
-        pid_t r;
-        do {
-            r = waitpid(m_pid, &status, block ? 0 : WNOHANG);
-        } while (r < 0 && errno == EINTR);
-        if (r == m_pid) m_ended = true;
-        return m_ended;
-    }
-
-    // SIGTERM to the whole group, up to two seconds' grace, then SIGKILL.
-    void Terminate() {
-        if (m_pid <= 0) return;
-        if (!Reap(false)) {
-            kill(-m_pid, SIGTERM);
-            const std::int64_t deadline = NowNs() + 2000 * kMs;
-            while (!Reap(false) && NowNs() < deadline) usleep(10000);
-        }
-        kill(-m_pid, SIGKILL);
-        Reap(true);
-    }
-
     std::string m_name;
-    pid_t m_pid = -1;
-    bool m_ended = false;
+    tools::GroupChild m_child;
 };
 
 struct Point {
@@ -430,11 +383,9 @@ public:
             Fail(ExitCode::NoServer, std::string("cannot connect to the X server (DISPLAY=") +
                                          (name ? name : "") + ")");
         }
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_c, &xcb_damage_id);
-        if (!damage || !damage->present) Fail(ExitCode::NoServer, "the X server has no Damage");
-        m_damageEvent = static_cast<std::uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
-        // The protocol wants the version agreed before any other Damage request.
-        free(xcb_damage_query_version_reply(m_c, xcb_damage_query_version(m_c, 1, 1), nullptr));
+        const std::optional<std::uint8_t> damageEvent = tools::SetUpDamage(m_c);
+        if (!damageEvent) Fail(ExitCode::NoServer, "the X server has no Damage");
+        m_damageEvent = *damageEvent;
         const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(m_c, &xcb_test_id);
         if (!xtest || !xtest->present) Fail(ExitCode::NoServer, "the X server has no XTEST");
 
@@ -448,8 +399,8 @@ public:
         if (!thirtyTwo || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
             Fail(ExitCode::NoServer,
                  "the X server does not keep 24-bit pixels in 32 bits, LSB first");
-        m_atomNetName = Atom("_NET_WM_NAME");
-        m_atomUtf8 = Atom("UTF8_STRING");
+        m_atomNetName = tools::InternAtom(m_c, "_NET_WM_NAME");
+        m_atomUtf8 = tools::InternAtom(m_c, "UTF8_STRING");
         m_minKeycode = setup->min_keycode;
         m_maxKeycode = setup->max_keycode;
     }
@@ -470,14 +421,9 @@ public:
         const xcb_window_t* children = xcb_query_tree_children(tree);
         const int count = xcb_query_tree_children_length(tree);
         for (int i = 0; i < count; ++i) {
-            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-                m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable) continue;
-            std::string name = Property(children[i], m_atomNetName, m_atomUtf8);
-            if (name.empty()) name = Property(children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
-            if (name == title) found.push_back(children[i]);
+            if (!tools::Viewable(m_c, children[i])) continue;
+            if (tools::WindowTitle(m_c, children[i], m_atomNetName, m_atomUtf8) == title)
+                found.push_back(children[i]);
         }
         free(tree);
         return found;
@@ -593,7 +539,7 @@ public:
         xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         Sync();
     }
-    void Sync() { free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+    void Sync() { tools::Sync(m_c); }
 
     std::uint8_t Keycode(std::uint32_t keysym) {
         const auto count = static_cast<std::uint8_t>(m_maxKeycode - m_minKeycode + 1);
@@ -625,27 +571,6 @@ private:
         const auto after =
             static_cast<std::uint16_t>(e->sequence - static_cast<std::uint16_t>(since));
         return e->damage == damage && after < 0x8000;
-    }
-
-    xcb_atom_t Atom(const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(reply);
-        return atom;
-    }
-
-    std::string Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, window, property, type, 0, 1024), nullptr);
-        std::string value;
-        if (reply && reply->type == type) {
-            const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-            value.assign(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-        }
-        free(reply);
-        return value;
     }
 
     xcb_connection_t* m_c = nullptr;
