@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/form1.h"
@@ -102,6 +103,17 @@ protected:
 
 private:
     std::unique_ptr<match::Form1> m_form;
+};
+
+// The match window, keeping the aim of every kick a press or a tap asks for instead of
+// kicking.
+struct AimRecorder : match::Form1 {
+    explicit AimRecorder(match::MatchExits exits) : Form1(std::move(exits)) {
+        RedirectPressesForTest([this](std::int32_t tx, std::int32_t ty) {
+            aims.push_back({tx, ty});
+        });
+    }
+    std::vector<match::PitchPoint> aims;
 };
 
 }  // namespace match_test

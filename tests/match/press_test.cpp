@@ -19,15 +19,7 @@ namespace {
 using match::PitchPoint;
 using state::Module1;
 
-// The match window, keeping the aim of every kick a press asks for instead of kicking.
-struct AimRecorder : match::Form1 {
-    explicit AimRecorder(match::MatchExits exits) : Form1(std::move(exits)) {
-        RedirectPressesForTest([this](std::int32_t tx, std::int32_t ty) {
-            aims.push_back({tx, ty});
-        });
-    }
-    std::vector<PitchPoint> aims;
-};
+using match_test::AimRecorder;
 
 class Presses : public match_test::MatchTest {
 protected:

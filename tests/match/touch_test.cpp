@@ -37,14 +37,7 @@ void TapAt(QWidget* window, QPointF at) {
     }
 }
 
-struct AimRecorder : match::Form1 {
-    explicit AimRecorder(match::MatchExits exits) : Form1(std::move(exits)) {
-        RedirectPressesForTest([this](std::int32_t tx, std::int32_t ty) {
-            aims.push_back({tx, ty});
-        });
-    }
-    std::vector<PitchPoint> aims;
-};
+using match_test::AimRecorder;
 
 class Taps : public match_test::MatchTest {
 protected:
