@@ -27,10 +27,10 @@ forget_pid() {
 
 # Starts Xvfb and points DISPLAY at it, and the program at X. The server picks a free
 # display itself, so that runs side by side never collide; the display's number and the
-# server's log go in the folder $1.
+# server's log go in the folder $1. $2 is the screen's size, 1024x768 unless given.
 start_xvfb() {
-    local out=$1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+    local out=$1 size=${2:-1024x768}
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 1 100); do
         [ -s "$out/display" ] && break
