@@ -131,7 +131,7 @@ void Form1::PressOnPitch(float x, float y) {
 // before it moves or kicks.
 bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     using platform::Key;
-    const bool plain = (key.shift & (platform::kCtrl | platform::kAlt)) == 0;
+    const bool plain = (key.modifiers & (platform::kCtrl | platform::kAlt)) == 0;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     bool kick = false;
@@ -162,7 +162,7 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
         case Key::Other:
             return false;
     }
-    if ((dx != 0 || dy != 0) && (key.shift & platform::kAlt) != 0) return false;
+    if ((dx != 0 || dy != 0) && (key.modifiers & platform::kAlt) != 0) return false;
     if (!m_referee.TakesInput()) return true;
     if (!m_keysUsed) {
         m_keysUsed = true;
@@ -174,8 +174,8 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
         if (!key.repeat) PressOnPitch(static_cast<float>(Aim.X()), static_cast<float>(Aim.Y()));
         return true;
     }
-    const std::int32_t step = (key.shift & platform::kCtrl) != 0    ? kAimControlStep
-                              : (key.shift & platform::kShift) != 0 ? kAimShiftStep
+    const std::int32_t step = (key.modifiers & platform::kCtrl) != 0    ? kAimControlStep
+                              : (key.modifiers & platform::kShift) != 0 ? kAimShiftStep
                                                                     : kAimStep;
     const platform::Rect pitch = ClientRect();
     Aim.SetPoint(std::clamp(Aim.X() + dx * step, 0, pitch.width - 1),

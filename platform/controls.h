@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -61,12 +62,11 @@ public:
     std::string AccessibleName() const;
     // Said after the name, when the player asks more of the control or a notice is told.
     void SetAccessibleDescription(const std::string& description);
-    std::string AccessibleDescription() const;
 
     QWidget* widget() const { return m_widget; }
 
 protected:
-    Control(Form& owner, QWidget* widget, Rect bounds);
+    Control(QWidget* widget, Rect bounds);
     // Draws the caption now shown, as the game gave it, in the control's font, or smaller
     // where that would not fit.
     void FitCaption(const std::string& caption);
@@ -157,10 +157,6 @@ public:
     TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength);
     std::string Text() const;
     void SetText(const std::string& text);
-    std::int32_t MaxLength() const { return m_maxLength; }
-
-private:
-    std::int32_t m_maxLength;
 };
 
 // A read-only multi-line text that takes the focus and can be selected, for the
@@ -171,11 +167,7 @@ public:
     std::string Text() const;
 };
 
-}  // namespace platform
-
-#include <vector>
-
-namespace platform {
 // The order in which Tab moves the focus through these controls.
 void SetTabOrder(const std::vector<Control*>& controls);
+
 }  // namespace platform

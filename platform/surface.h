@@ -27,8 +27,6 @@ public:
     void Cls();
     void SetCurrentX(float x) { m_x = x; }
     void SetCurrentY(float y) { m_y = y; }
-    float CurrentX() const { return m_x; }
-    float CurrentY() const { return m_y; }
     void SetFontBold(bool bold) { m_bold = bold; }
     void SetFontItalic(bool italic) { m_italic = italic; }
     bool FontBold() const { return m_bold; }
