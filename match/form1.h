@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "match/match_model.h"
 #include "match/referee.h"
 #include "platform/controls.h"
 #include "platform/drawn.h"
@@ -48,8 +49,6 @@ public:
 
     // A kick of the ball toward (tx, ty).
     void Shoot(std::int32_t tx, std::int32_t ty);
-    static std::int32_t CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                  std::int32_t y2, std::int32_t y);
     // Skip.
     void Command1_Click();
     void Timer1_Timer();
@@ -65,6 +64,9 @@ public:
     void Form_Unload() override;
 
 private:
+    // Tests place the ball through it, as the model would have put it.
+    friend class Form1TestPeer;
+
     // A press on the pitch at a position in client pixels, possibly fractional.
     void PressOnPitch(float x, float y);
     // A key that reached the pitch: returns whether the match used it.
@@ -73,6 +75,7 @@ private:
     // The aim marker shows while the pitch has the focus in a turn the player can play,
     // once the keyboard has been used in the match.
     void ShowAim();
+    void ShowBall();
     void EndShot(const TurnClosed& closed);
     void EndMatch();
     void ShowBonusStars();
@@ -81,6 +84,7 @@ private:
 
     MatchExits m_exits;
     Referee m_referee;
+    MatchModel m_model;
     std::function<void(std::int32_t, std::int32_t)> m_pressAim;
     // The keyboard has been used in this match: from now on the aim marker shows.
     bool m_keysUsed = false;

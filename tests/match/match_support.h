@@ -50,9 +50,26 @@ inline std::vector<float> SpotAtRest() {
     return {FloatFor(104, 225), FloatFor(42, 51)};
 }
 
+}  // namespace match_test
+
+namespace match {
+
+// Reaches into the window for what only tests do: putting the ball somewhere the game
+// would not, as the model's own ball, shown where the model says.
+class Form1TestPeer {
+public:
+    static void PlaceBall(Form1& form, PitchPoint topLeft) {
+        form.m_model.PlaceBall(topLeft);
+        form.ShowBall();
+    }
+};
+
+}  // namespace match
+
+namespace match_test {
+
 inline void PlaceBallCentre(match::Form1& form, std::int32_t x, std::int32_t y) {
-    form.Shape2.SetLeft(x - match::kBallOffset);
-    form.Shape2.SetTop(y - match::kBallOffset);
+    match::Form1TestPeer::PlaceBall(form, {x - match::kBallOffset, y - match::kBallOffset});
 }
 
 inline match::PitchPoint BallCentre(const match::Form1& form) {
