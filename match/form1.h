@@ -44,7 +44,7 @@ public:
     platform::Timer Timer2;     // delay before the computer's kick at goal
     platform::Timer Timer3;     // delay before the computer's approach kick
 
-    // The turn state, for tests to read as the referee keeps it.
+    // Read by tests only: the turn state as the referee keeps it.
     const Referee& State() const { return m_referee; }
 
     // A kick of the ball toward (tx, ty).

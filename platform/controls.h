@@ -51,6 +51,7 @@ public:
     void SetFont(const Font& font);
     Font GetFont() const;
     void SetForeColor(Rgb color);
+    // Read by tests only, as a player sees the colour.
     Rgb ForeColor() const;
     // Makes the control take the focus when its window opens.
     void SetFocus();
@@ -102,6 +103,7 @@ public:
     // A fixed spoken name, whatever the caption.
     void SetAccessibleName(const std::string& name) override;
     void SetAnnounce(Announce announce);
+    // Read by tests only, as a player sees the background.
     Rgb BackColor() const;
     bool Transparent() const;
     void SetUnderline(bool underline);
@@ -140,6 +142,7 @@ public:
     CheckBox(Form& owner, Rect bounds, std::string caption);
     // 1 = ticked, 0 = not.
     std::int32_t Value() const;
+    // Set by tests only, as a program may set it: the click handler runs as for a tick.
     void SetValue(std::int32_t value);
     // Runs after every change of the value, whoever made it.
     void OnClick(std::function<void()> handler);

@@ -29,6 +29,7 @@ public:
     void SetCurrentY(float y) { m_y = y; }
     void SetFontBold(bool bold) { m_bold = bold; }
     void SetFontItalic(bool italic) { m_italic = italic; }
+    // Read by tests only.
     bool FontBold() const { return m_bold; }
     bool FontItalic() const { return m_italic; }
 
