@@ -99,15 +99,18 @@ Form1::Form1(MatchExits exits)
     Timer3.OnTimer([this] { Timer3_Timer(); });
 }
 
+PitchPoint PressAim(float x, float y) {
+    return {platform::RoundHalfEven(x), platform::RoundHalfEven(y)};
+}
+
 void Form1::PressOnPitch(float x, float y) {
     if (!m_referee.TakesInput()) return;
-    const std::int32_t tx = platform::RoundHalfEven(x);
-    const std::int32_t ty = platform::RoundHalfEven(y);
+    const PitchPoint aim = PressAim(x, y);
     if (m_pressAim) {
-        m_pressAim(tx, ty);
+        m_pressAim(aim);
         return;
     }
-    Shoot(tx, ty);
+    Shoot(aim.x, aim.y);
 }
 
 // The keys of the match. The focus is on the pitch (the window itself) or on the shown
@@ -177,10 +180,6 @@ void Form1::PitchFocusChanged(platform::FocusChange change) {
 
 void Form1::ShowAim() {
     Aim.SetVisible(m_keysUsed && m_referee.TakesInput() && HasFocus() && Visible());
-}
-
-void Form1::RedirectPressesForTest(std::function<void(std::int32_t, std::int32_t)> aim) {
-    m_pressAim = std::move(aim);
 }
 
 // Kicks.

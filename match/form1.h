@@ -23,6 +23,10 @@ struct MatchExits {
     std::function<void()> ShowMainMenu;
 };
 
+// The pitch point a press at (x, y) client pixels aims at: a fractional position, as a
+// scaled screen or a touch gives, rounds half to even.
+PitchPoint PressAim(float x, float y);
+
 // The match window: the pitch seen from above with the goal at the top, where one
 // shoot-out between side 0 and side 1 is played.
 class Form1 : public platform::Form {
@@ -55,16 +59,13 @@ public:
     void Timer3_Timer();
     void Timer2_Timer();
 
-    // Where a press on the pitch sends its aim instead of kicking, for tests that check
-    // how presses aim; the game never sets it. An empty function restores the kick.
-    void RedirectPressesForTest(std::function<void(std::int32_t tx, std::int32_t ty)> aim);
-
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
 
 private:
-    // Tests place the ball through it, as the model would have put it.
+    // Tests place the ball through it, as the model would have put it, and through it
+    // keep the aim of a press instead of kicking; the game never does either.
     friend class Form1TestPeer;
 
     // A press on the pitch at a position in client pixels, possibly fractional.
@@ -85,7 +86,8 @@ private:
     MatchExits m_exits;
     Referee m_referee;
     MatchModel m_model;
-    std::function<void(std::int32_t, std::int32_t)> m_pressAim;
+    // Set only by the test peer: where a press sends its aim instead of kicking.
+    std::function<void(PitchPoint)> m_pressAim;
     // The keyboard has been used in this match: from now on the aim marker shows.
     bool m_keysUsed = false;
 };

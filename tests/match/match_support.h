@@ -62,6 +62,15 @@ public:
         form.m_model.PlaceBall(topLeft);
         form.ShowBall();
     }
+    // From now on a press keeps its aim in `aims` instead of kicking; null restores the
+    // kick.
+    static void RedirectPresses(Form1& form, std::vector<PitchPoint>* aims) {
+        if (aims == nullptr) {
+            form.m_pressAim = nullptr;
+            return;
+        }
+        form.m_pressAim = [aims](PitchPoint aim) { aims->push_back(aim); };
+    }
 };
 
 }  // namespace match
@@ -126,9 +135,7 @@ private:
 // kicking.
 struct AimRecorder : match::Form1 {
     explicit AimRecorder(match::MatchExits exits) : Form1(std::move(exits)) {
-        RedirectPressesForTest([this](std::int32_t tx, std::int32_t ty) {
-            aims.push_back({tx, ty});
-        });
+        match::Form1TestPeer::RedirectPresses(*this, &aims);
     }
     std::vector<match::PitchPoint> aims;
 };
