@@ -29,8 +29,7 @@ Point Centred(const Rect& area, std::int32_t width, std::int32_t height) {
 namespace {
 
 std::int64_t Overlap(const Rect& a, const Rect& b) {
-    const std::int64_t w =
-        std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+    const std::int64_t w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
     const std::int64_t h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
     return w > 0 && h > 0 ? w * h : 0;
 }

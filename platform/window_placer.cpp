@@ -71,8 +71,8 @@ bool HasWindowManager(xcb_connection_t* c, xcb_window_t root) {
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     if (check == XCB_ATOM_NONE) return false;
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
         &std::free);
     return reply && xcb_get_property_value_length(reply.get()) >= 4;
 }
@@ -119,8 +119,8 @@ std::optional<Framed> XFramed(xcb_connection_t* c, xcb_window_t client) {
     }
     xcb_window_t top = client;
     for (int depth = 0; depth < 16; ++depth) {
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr), &std::free);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr),
+                                           &std::free);
         if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) break;
         top = tree->parent;
     }
@@ -194,10 +194,10 @@ public:
         m_owner = owner;
         // The toolkit's own idea of the frame where nothing better was learnt: none yet
         // before the first showing.
-        const Extents extents = m_extents         ? *m_extents
-                                : g_learnt.extents ? *g_learnt.extents
-                                                   : ExtentsOf(Framed{m_window.geometry(),
-                                                                      m_window.frameGeometry()});
+        const Extents extents =
+            m_extents          ? *m_extents
+            : g_learnt.extents ? *g_learnt.extents
+                               : ExtentsOf(Framed{m_window.geometry(), m_window.frameGeometry()});
         const Rect frame = placement::FrameSize(m_window.width(), m_window.height(), extents);
         const Point wanted = Wanted(frame.width, frame.height);
         m_wanted = ToQPoint(wanted);
@@ -219,7 +219,9 @@ public:
             return;
         }
         m_since.start();
-        for (int ms : {50, 150, 400, 1000, 2000}) {
+        // Spaced so that the window manager has answered one request before the frame is
+        // measured for the next.
+        for (int ms : {60, 250, 500, 1000, 2000}) {
             QTimer::singleShot(ms, this, [this] { Check(); });
         }
     }
@@ -242,19 +244,16 @@ public:
     }
 
     void KeepSize() {
-        m_fixed = m_window.minimumSize() == m_window.maximumSize() ? m_window.minimumSize() : QSize();
+        m_fixed =
+            m_window.minimumSize() == m_window.maximumSize() ? m_window.minimumSize() : QSize();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &m_window) return false;
         switch (event->type()) {
-            case QEvent::Move:
-                if (m_settling) QTimer::singleShot(0, this, [this] { Check(); });
-                break;
             case QEvent::Resize:
             case QEvent::WindowStateChange:
                 if (m_fixed.isValid()) QTimer::singleShot(0, this, [this] { RestoreSize(); });
-                if (m_settling) QTimer::singleShot(0, this, [this] { Check(); });
                 break;
             case QEvent::Hide:
                 m_settling = false;
@@ -314,7 +313,6 @@ private:
         ++m_corrections;
         m_window.move(ToQPoint(placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted),
                                                     ToPoint(now.frame.topLeft()))));
-        QTimer::singleShot(100, this, [this] { Check(); });
     }
 
     void RestoreSize() {
@@ -427,7 +425,8 @@ void PlaceBox(QMessageBox& box) {
     // leader window, which some window managers place and focus as they would a window
     // that is not there.
     box.winId();
-    if (owner && owner->windowHandle()) box.windowHandle()->setTransientParent(owner->windowHandle());
+    if (owner && owner->windowHandle())
+        box.windowHandle()->setTransientParent(owner->windowHandle());
     box.adjustSize();
     Placer& placer = Placer::Of(box);
     placer.BeforeShow(Rule::Beside, owner);
