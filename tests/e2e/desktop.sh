@@ -88,9 +88,13 @@ start_desktop() {
     local manager
     case "$desktop" in
     xwayland)
-        # weston with its own socket in the private runtime folder; its Xwayland picks
-        # a free display itself and says which in the log.
-        weston --backend=headless-backend.so --width=1280 --height=1024 --xwayland \
+        # weston nested in an Xvfb of its own, which gives it a seat: the keys typed
+        # there reach the game through weston, as a player's do. weston has its own
+        # socket in the private runtime folder; its Xwayland picks a free display
+        # itself and says which in the log.
+        start_xvfb "$out" 1280x1024
+        keyboard_display=$DISPLAY
+        weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --xwayland \
             --socket=kickmoor-wayland --idle-time=0 --no-config >"$out/wm.log" 2>&1 &
         manager=$!
         pids+=("$manager")
@@ -100,6 +104,8 @@ start_desktop() {
             kill -0 "$manager" 2>/dev/null || fail "weston ended: $(tail -n 5 "$out/wm.log")"
             tick "$deadline" || fail "weston started no Xwayland"
         done
+        # The keyboard goes where the pointer is on a server without a window manager.
+        xdotool mousemove 640 512
         DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
         export DISPLAY
         start_session_bus
@@ -108,6 +114,7 @@ start_desktop() {
         ;;
     esac
     start_xvfb "$out" 1280x1024
+    keyboard_display=$DISPLAY
     start_session_bus
     case "$desktop" in
     openbox)
@@ -156,6 +163,11 @@ start_session_bus() {
     done
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out/bus-address")
     export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Types on the display whose keyboard reaches the game: xdotool's arguments.
+keys() {
+    DISPLAY=$keyboard_display xdotool "$@"
 }
 
 # --- Measuring windows ----------------------------------------------------------------
@@ -341,7 +353,7 @@ check_first "$notice" 495 217 "the launch notice"
 wait_focus "$notice" "the launch notice"
 check_fixed_size "$notice" 495 217 "the launch notice"
 wait_focus "$notice" "the launch notice"
-xdotool key Return
+keys key Return
 
 menu_x="" setup_x="" match=""
 for round in 1 2 3; do
@@ -360,10 +372,10 @@ for round in 1 2 3; do
     if [ "$round" = 1 ]; then
         # From "New tournament", which has the focus when the menu opens, past the name
         # box to "Single Match".
-        xdotool key Tab sleep 0.2 key Tab sleep 0.2 key Return
+        keys key Tab sleep 0.2 key Tab sleep 0.2 key Return
     else
-        # The focus is wherever the player left it: "Single Match" is pressed by pointer.
-        click_at "$menu" 116 148
+        # The focus comes back to "Single Match", where the player left it.
+        keys key Return
     fi
 
     step setup
@@ -379,7 +391,7 @@ for round in 1 2 3; do
     setup_x=$LEFT_X setup_y=$LEFT_Y
     wait_focus "$setup" "the setup window"
     # "start" has the focus.
-    xdotool key Return
+    keys key Return
 
     step match
     shown=$(wait_game_window "Kickmoor") || fail "match $round: the match window did not appear"
@@ -399,7 +411,7 @@ for round in 1 2 3; do
         fail "no picture of the score line"
     # The first key shows the aim at the goal's centre, the second kicks there: the
     # score line changes once the turn is over.
-    xdotool key Return sleep 0.3 key Return
+    keys key Return sleep 0.3 key Return
     deadline=$(($(date +%s) + 15))
     while :; do
         import -window "$match" -crop 86x20+4+1 +repage "$out/score-now.png" 2>/dev/null
@@ -435,7 +447,7 @@ for round in 1 2 3; do
         [ $((by + bh)) -le $((AY + AH)) ] ||
         fail "match $round: the result box (${bw}x${bh} at $bx,$by) is outside the area ${AW}x${AH}+$AX+$AY"
     import -window "$box" "$out/result-$round.png" 2>/dev/null
-    xdotool key Return
+    keys key Return
 done
 
 step close
@@ -446,7 +458,7 @@ check_again "$menu" 232 258 "the main menu" "$menu_x" "$menu_y"
 wait_focus "$menu" "the main menu"
 case "$desktop" in
 i3 | xwayland) wmctrl -i -c "$menu" ;;
-*) xdotool key alt+F4 ;;
+*) keys key alt+F4 ;;
 esac
 deadline=$(($(date +%s) + 15))
 while kill -0 "$game" 2>/dev/null; do
