@@ -428,8 +428,11 @@ for round in 1 2 3; do
         [ -n "$box" ] && break
         kill -0 "$game" 2>/dev/null || fail "match $round: kickmoor ended during the match"
         [ "$(date +%s)" -lt "$deadline" ] || fail "match $round: no result box within 90 s"
+        # Enter kicks at the aim; S skips what is left of a turn whose ball fell short.
         xdotool key --window "$match" Return 2>/dev/null
-        sleep 0.4
+        sleep 0.3
+        xdotool key --window "$match" s 2>/dev/null
+        sleep 0.3
     done
     step box
     wait_focus "$box" "the result box of match $round"
