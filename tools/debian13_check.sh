@@ -70,8 +70,9 @@ trap 'exit 130' INT TERM
 
 if [ -z "$deb" ]; then
   [ -f "$build_dir/CPackConfig.cmake" ] || fail "no CPack settings in $build_dir: configure it first"
+  config=$(realpath "$build_dir/CPackConfig.cmake")
   mkdir -p "$work/deb"
-  (cd "$work/deb" && cpack --config "$(realpath "$build_dir")/CPackConfig.cmake" -G DEB -B "$work/deb" \
+  (cd "$work/deb" && cpack --config "$config" -G DEB -B "$work/deb" \
     >"$work/deb/cpack.log" 2>&1) || { cat "$work/deb/cpack.log" >&2; fail "cpack -G DEB"; }
   deb=$(ls "$work"/deb/kickmoor_*.deb 2>/dev/null | head -n 1)
   phase "built $(basename "${deb:-no package}") on Debian $(cat /etc/debian_version)"
