@@ -123,5 +123,9 @@ summary=$(grep -E '^[0-9]+% tests passed' "$work/suite.log" | tail -n 1)
 skipped=$(sed -n '/The following tests did not run:/,/^$/p' "$work/suite.log")
 phase "scripts/test on trixie: $summary"
 [ -z "$skipped" ] || { echo "debian13_check: skipped on trixie:"; echo "$skipped"; }
+# What a package made on trixie needs, for the README's table of which .deb installs where.
+for made in "$work"/suite/root/kickmoor/build/debug/tests/packaging/deb/kickmoor_*.deb; do
+  [ -f "$made" ] && echo "debian13_check: a .deb built on trixie depends on: $(dpkg-deb -f "$made" Depends)"
+done
 echo "debian13_check: total $((SECONDS - started)) s"
 echo "debian13_check: OK"

@@ -99,7 +99,9 @@ debian_root_make() {
   # Keep what apt fetches: the cache is shared between roots, so the packages stay.
   [ -z "$DEBIAN_ROOT_CACHE" ] ||
     echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/50keep-downloads"
+  # The network as here; this machine's name resolves, as on an installed system.
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  cp /etc/hosts "$root/etc/hosts"
   echo "$release" >"$root/.kickmoor-release"
 }
 
