@@ -50,6 +50,11 @@ struct FormPainter {
 
 namespace detail {
 
+std::int32_t ModifiersOf(Qt::KeyboardModifiers mods) {
+    return (mods & Qt::ShiftModifier ? kShift : 0) | (mods & Qt::ControlModifier ? kCtrl : 0) |
+           (mods & Qt::AltModifier ? kAlt : 0);
+}
+
 MouseDown ToMouseDown(const QMouseEvent& event) {
     MouseDown down;
     switch (event.button()) {
@@ -66,9 +71,7 @@ MouseDown ToMouseDown(const QMouseEvent& event) {
             down.button = MouseButton::Other;
             break;
     }
-    const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
-                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.modifiers = ModifiersOf(event.modifiers());
     down.x = static_cast<float>(event.position().x());
     down.y = static_cast<float>(event.position().y());
     return down;
@@ -104,18 +107,14 @@ KeyDown ToKeyDown(const QKeyEvent& event) {
             }
             break;
     }
-    const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
-                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.modifiers = ModifiersOf(event.modifiers());
     down.repeat = event.isAutoRepeat();
     return down;
 }
 
 MouseDown ToTapDown(const QTouchEvent& event) {
     MouseDown down;
-    const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
-                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.modifiers = ModifiersOf(event.modifiers());
     if (!event.points().isEmpty()) {
         down.x = static_cast<float>(event.points().first().position().x());
         down.y = static_cast<float>(event.points().first().position().y());
@@ -146,26 +145,34 @@ void FormWidget::TakeTaps() {
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
-bool FormWidget::event(QEvent* event) {
+TouchStep TakeTouch(QEvent* event, const std::function<void(const MouseDown&)>& mouseDown) {
     switch (event->type()) {
-        case QEvent::TouchBegin: {
-            // A tap on a control that takes no touch and passes no press on (a button)
-            // never comes here: the toolkit makes a press on that control of it.
+        case QEvent::TouchBegin:
             event->accept();
             if (mouseDown) {
                 const MouseDown down = ToTapDown(*static_cast<QTouchEvent*>(event));
                 Runtime::Dispatch([&] { mouseDown(down); });
             }
-            return true;
-        }
+            return TouchStep::Down;
         case QEvent::TouchUpdate:
+            event->accept();
+            return TouchStep::Move;
         case QEvent::TouchEnd:
+            event->accept();
+            return TouchStep::Up;
         case QEvent::TouchCancel:
             event->accept();
-            return true;
+            return TouchStep::Cancel;
         default:
-            return QWidget::event(event);
+            return TouchStep::NotTouch;
     }
+}
+
+bool FormWidget::event(QEvent* event) {
+    // A tap on a control that takes no touch and passes no press on (a button) never
+    // comes here: the toolkit makes a press on that control of it.
+    if (TakeTouch(event, mouseDown) != TouchStep::NotTouch) return true;
+    return QWidget::event(event);
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {

@@ -65,14 +65,6 @@ QFont MakeFont(const Font& font) {
     return result;
 }
 
-Font FontOf(const QFont& font) {
-    Font result;
-    result.points = font.pixelSize() * 72.0 / 96.0;
-    result.weight = font.bold() ? FontWeight::Bold : FontWeight::Regular;
-    result.underline = font.underline();
-    return result;
-}
-
 void DrainPosted() {
     State& s = S();
     s.drainScheduled = false;
