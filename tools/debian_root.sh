@@ -71,15 +71,15 @@ debian_root_make() {
   entries=$(debian_root_sources "$release")
   mirror=$(awk -v r="$release" '$2 == r { print $1; exit }' <<<"$entries")
   [ -n "$mirror" ] || { echo "debian_root: this machine's apt sources name no Debian mirror" >&2; return 1; }
-  local cache=()
+  local cache_option=()
   if [ -n "$DEBIAN_ROOT_CACHE" ]; then
     mkdir -p "$DEBIAN_ROOT_CACHE/$release/debootstrap" "$DEBIAN_ROOT_CACHE/$release/apt"
-    cache=(--cache-dir="$DEBIAN_ROOT_CACHE/$release/debootstrap")
+    cache_option=(--cache-dir="$DEBIAN_ROOT_CACHE/$release/debootstrap")
   fi
   debian_root_say "debootstrap $release (minbase) from $mirror into $root"
   mkdir -p "$root"
   chmod 755 "$root"
-  if ! timeout 1200 debootstrap --variant=minbase "${cache[@]}" "$release" "$root" "$mirror" \
+  if ! timeout 1200 debootstrap --variant=minbase "${cache_option[@]}" "$release" "$root" "$mirror" \
     >"$root.debootstrap.log" 2>&1; then
     tail -n 20 "$root.debootstrap.log" >&2
     rm -f "$root.debootstrap.log"
@@ -147,20 +147,28 @@ debian_root_env=(env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/
 debian_root_run() {
   local root=$1
   shift
-  local cache=
+  local cache= lock
   if [ -n "$DEBIAN_ROOT_CACHE" ]; then
     cache="$DEBIAN_ROOT_CACHE/$(cat "$root/.kickmoor-release")/apt"
     mkdir -p "$cache/partial"
+    # One root at a time uses the shared cache: two apt runs in one archive folder would
+    # fight over its lock. A root that finds it taken keeps its downloads to itself.
+    exec {lock}>"$cache.lock"
+    flock -n "$lock" || cache=
   fi
   # --fork: the command is the namespace's first process, so that nothing it starts
   # outlives it; the mounts go with the namespace.
+  local status=0
   unshare --mount --pid --fork --kill-child bash -c "$debian_root_enter" enter "$root" "$cache" \
-    "${debian_root_env[@]}" "$@"
+    "${debian_root_env[@]}" "$@" || status=$?
+  [ -z "${lock:-}" ] || exec {lock}>&-
+  return "$status"
 }
 
 debian_root_chroot() {
   local root=$1
   shift
+  # shellcheck disable=SC2016  # expanded by the inner shell
   unshare --mount --pid --fork --kill-child bash -c '
     set -eu
     root=$1
