@@ -147,7 +147,7 @@ debian_root_env=(env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/
 debian_root_run() {
   local root=$1
   shift
-  local cache= lock
+  local cache='' lock=''
   if [ -n "$DEBIAN_ROOT_CACHE" ]; then
     cache="$DEBIAN_ROOT_CACHE/$(cat "$root/.kickmoor-release")/apt"
     mkdir -p "$cache/partial"
