@@ -84,10 +84,14 @@ debian_root_run "$work/user" sh -c 'apt-get update -qq && apt-get install -y -qq
 echo 'player ALL=(ALL) NOPASSWD: ALL' >"$work/user/etc/sudoers.d/player"
 chmod 440 "$work/user/etc/sudoers.d/player"
 echo "fresh_debian: [$((SECONDS - started)) s] 2. as a sudo user and 3. as root: scripts/test, $jobs jobs each"
-(debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
-  >"$work/2-sudo-user.log" 2>&1; echo $? >"$work/2-sudo-user.status") &
-(debian_root_run "$work/root" env KICKMOOR_JOBS="$jobs" /root/kickmoor/scripts/test </dev/null \
-  >"$work/3-root.log" 2>&1; echo $? >"$work/3-root.status") &
+(status=0
+ debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
+   >"$work/2-sudo-user.log" 2>&1 || status=$?
+ echo "$status" >"$work/2-sudo-user.status") &
+(status=0
+ debian_root_run "$work/root" env KICKMOOR_JOBS="$jobs" /root/kickmoor/scripts/test </dev/null \
+   >"$work/3-root.log" 2>&1 || status=$?
+ echo "$status" >"$work/3-root.status") &
 wait
 for step in 2-sudo-user 3-root; do
   status=$(cat "$work/$step.status")
