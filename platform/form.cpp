@@ -20,6 +20,7 @@
 #include "platform/panels.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
+#include "platform/window_placer.h"
 
 namespace platform {
 
@@ -225,25 +226,6 @@ void Bring(QWidget* window) {
     window->activateWindow();
 }
 
-// Centres a window on its first showing, and moves it back inside the screen's
-// available area whenever it is shown, since a window off screen cannot be played. A
-// window larger than the area keeps its title bar's left end on screen, so that it can
-// still be moved.
-void KeepOnScreen(QWidget* window, bool centre) {
-    QScreen* screen = window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    // A window's position is its frame's; before the first showing the window manager
-    // has not framed it yet, and the frame is the client area.
-    const QRect frame = window->frameGeometry();
-    QPoint topLeft = frame.topLeft();
-    if (centre) topLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
-    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
-    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
-    if (topLeft != frame.topLeft()) window->move(topLeft);
-}
-
 void FillPixel(QPainter& painter, int x, int y, const QColor& color) {
     painter.fillRect(QRect(x, y, 1, 1), color);
 }
@@ -347,9 +329,13 @@ Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHei
     m_impl->widget = new detail::FormWidget(*this, flags);
     auto* w = m_impl->widget;
     // The launch notice is a passing window: no taskbar or pager lists it.
-    if (kind == FormKind::Notice) detail::KeepOffPanels(*w);
+    if (kind == FormKind::Notice) {
+        detail::KeepOffPanels(*w);
+        detail::BelongToNoOne(*w);
+    }
     w->setWindowTitle(detail::ToQt(caption));
     w->setFixedSize(clientWidth, clientHeight);
+    detail::KeepFixedSize(*w);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->mouseDown = [this](const MouseDown& down) {
         if (m_impl->mouseDown) m_impl->mouseDown(down);
@@ -395,13 +381,14 @@ void Form::Show() {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
     if (w->isVisible()) {
-        KeepOnScreen(w, false);
+        detail::KeepInside(*w);
         Bring(w);
         return;
     }
-    KeepOnScreen(w, !m_impl->placed);
+    detail::PlaceBeforeShow(*w, !m_impl->placed);
     m_impl->placed = true;
     w->show();
+    detail::PlaceAfterShow(*w);
     Bring(w);
     std::weak_ptr<bool> alive = m_impl->alive;
     Runtime::Post([this, alive] {
@@ -411,6 +398,7 @@ void Form::Show() {
 }
 
 void Form::Hide() {
+    detail::RememberPlace(*m_impl->widget);
     m_impl->widget->hide();
 }
 

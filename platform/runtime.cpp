@@ -25,6 +25,7 @@
 #include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/numbers.h"
+#include "platform/window_placer.h"
 
 namespace platform {
 namespace detail {
@@ -372,6 +373,7 @@ void MessageBox(const std::string& prompt, const std::string& title) {
     }
     QMessageBox box;
     SetUpBox(box, prompt, title);
+    detail::PlaceBox(box);
     box.exec();
 }
 
