@@ -219,10 +219,16 @@ public:
             return;
         }
         m_since.start();
-        // Spaced so that the window manager has answered one request before the frame is
-        // measured for the next.
-        for (int ms : {60, 250, 500, 1000, 2000}) {
-            QTimer::singleShot(ms, this, [this] { Check(); });
+        m_shownClock.start();
+        QTimer::singleShot(60, this, [this] { Check(); });
+        // A panel that starts after the game shrinks the available area under a window
+        // centred in the whole screen: it is centred again while it is where the game
+        // put it.
+        if (QScreen* screen = m_window.screen(); screen && screen != m_watchedScreen) {
+            disconnect(m_areaWatch);
+            m_watchedScreen = screen;
+            m_areaWatch = connect(screen, &QScreen::availableGeometryChanged, this,
+                                  [this] { AreaChanged(); });
         }
     }
 
@@ -284,8 +290,14 @@ private:
     void Check() {
         if (!m_settling || !m_window.isVisible() || !XConnection()) return;
         const Framed now = Measure(m_window);
-        // Before the window manager has taken the window on, the frame is not there yet.
-        if (!now.managed) return;
+        // Before the window manager has taken the window on, the frame is not there yet;
+        // a loaded machine's manager may take seconds to get to it.
+        if (!now.managed) {
+            if (m_shownClock.elapsed() < kManageWait) {
+                QTimer::singleShot(100, this, [this] { Check(); });
+            }
+            return;
+        }
         m_extents = ExtentsOf(now);
         g_learnt.extents = m_extents;
         // Only now is the frame's size known: the centre and the place beside the owner
@@ -296,6 +308,12 @@ private:
             m_landed = true;
             m_shift = now.frame.topLeft() - m_asked;
             g_learnt.shift = m_shift;
+            // Counted from the framing, not the showing, and spaced so that the window
+            // manager has answered one request before the frame is measured for the next.
+            m_since.start();
+            for (int ms : {190, 440, 940, 1940}) {
+                QTimer::singleShot(ms, this, [this] { Check(); });
+            }
         }
         const QPoint error = wanted - now.frame.topLeft();
         // A fractional scale rounds device pixels to logical ones both ways.
@@ -313,6 +331,19 @@ private:
         ++m_corrections;
         m_window.move(ToQPoint(placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted),
                                                     ToPoint(now.frame.topLeft()))));
+    }
+
+    void AreaChanged() {
+        if (m_rule != Rule::Centre || !m_window.isVisible() || !XConnection()) return;
+        const Framed now = Measure(m_window);
+        if (!now.managed || (!m_settling && now.frame.topLeft() != m_wanted)) return;
+        m_settling = true;
+        m_inPlace = false;
+        m_corrections = 0;
+        m_since.start();
+        for (int ms : {0, 250, 750}) {
+            QTimer::singleShot(ms, this, [this] { Check(); });
+        }
     }
 
     void RestoreSize() {
@@ -341,6 +372,7 @@ private:
 
     static constexpr int kMaxCorrections = 4;
     static constexpr int kMaxRestores = 3;
+    static constexpr int kManageWait = 30000;
 
     QWidget& m_window;
     QPointer<QWidget> m_owner;
@@ -354,6 +386,9 @@ private:
     bool m_settling = false;
     int m_corrections = 0;
     QElapsedTimer m_since;
+    QElapsedTimer m_shownClock;
+    QPointer<QScreen> m_watchedScreen;
+    QMetaObject::Connection m_areaWatch;
     QSize m_fixed;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;

@@ -54,33 +54,45 @@ tick() {
 
 # Waits until a window manager really manages the screen: it has claimed
 # _NET_SUPPORTING_WM_CHECK and has framed a probe window, which it then closes again.
+# Some claim the screen before they are ready to take windows on (openbox, loaded,
+# leaves a window mapped then unframed), so a probe left unframed for 5 s is replaced.
 wait_managing() {
-    local manager=$1 deadline probe parent
-    deadline=$(($(date +%s) + 30))
+    local manager=$1 deadline probe="" parent since=0 root id
+    deadline=$(($(date +%s) + 60))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         kill -0 "$manager" 2>/dev/null || fail "$desktop ended: $(tail -n 5 "$out/wm.log")"
         tick "$deadline" || fail "$desktop claimed no _NET_SUPPORTING_WM_CHECK"
     done
-    xmessage -name kickmoor-probe -geometry +40+40 probe >/dev/null 2>&1 &
-    probe=$!
-    pids+=("$probe")
-    local root
     root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
     while :; do
-        local id
+        if [ -z "$probe" ]; then
+            xmessage -name kickmoor-probe -geometry +40+40 probe >/dev/null 2>&1 &
+            probe=$!
+            pids+=("$probe")
+            since=$(date +%s)
+        fi
         id=$(xdotool search --onlyvisible --classname '^kickmoor-probe$' 2>/dev/null | head -n 1)
         if [ -n "$id" ]; then
             parent=$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
             [ -n "$parent" ] && [ "$parent" != "$root" ] && break
         fi
         kill -0 "$manager" 2>/dev/null || fail "$desktop ended: $(tail -n 5 "$out/wm.log")"
-        tick "$deadline" || fail "$desktop framed no window within 30 s"
+        tick "$deadline" || fail "$desktop framed no window within 60 s"
+        if [ $(($(date +%s) - since)) -ge 5 ]; then
+            end_probe "$probe" "$deadline"
+            probe=""
+        fi
     done
-    kill "$probe" 2>/dev/null
-    wait "$probe" 2>/dev/null
-    forget_pid "$probe"
+    end_probe "$probe" "$deadline"
+}
+
+# Ends the probe window's program $1 and waits until its window has gone.
+end_probe() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    forget_pid "$1"
     while xdotool search --onlyvisible --classname '^kickmoor-probe$' >/dev/null 2>&1; do
-        tick "$deadline" || fail "the probe window stayed on the screen"
+        tick "$2" || fail "the probe window stayed on the screen"
     done
 }
 
@@ -207,11 +219,13 @@ measure() {
 }
 
 # Runs the check "$@" every tenth of a second until it has held at five reads in a row
-# with the window's geometry unchanged between them, or fails after 15 s. The check
-# sets why to say what it saw when it does not hold.
+# with the window's geometry unchanged between them, or fails after 30 s: a loaded
+# machine's window manager may frame a window, or its panel shrink the available area,
+# seconds after the window showed. The check sets why to say what it saw when it does
+# not hold.
 settled() {
     local deadline held=0 last="" now
-    deadline=$(($(date +%s) + 15))
+    deadline=$(($(date +%s) + 30))
     why=""
     while :; do
         if "$@"; then
