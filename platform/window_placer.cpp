@@ -306,8 +306,16 @@ private:
         if (m_rule != Rule::Keep) m_wanted = wanted;
         if (!m_landed) {
             m_landed = true;
-            m_shift = now.frame.topLeft() - m_asked;
-            g_learnt.shift = m_shift;
+            // A window manager that puts the frame off the place asked does so by the
+            // frame's own size at most (it took a frame's place for the client's, or the
+            // reverse). One that put it further off placed the window itself, which tells
+            // nothing of where the next request lands.
+            const QPoint shift = now.frame.topLeft() - m_asked;
+            if (std::abs(shift.x()) <= m_extents->left + m_extents->right &&
+                std::abs(shift.y()) <= m_extents->top + m_extents->bottom) {
+                m_shift = shift;
+                g_learnt.shift = m_shift;
+            }
             // Counted from the framing, not the showing, and spaced so that the window
             // manager has answered one request before the frame is measured for the next.
             m_since.start();
