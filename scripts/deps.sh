@@ -57,6 +57,7 @@ kickmoor_packages() {
         fluxbox \
         icewm \
         weston \
+        qt6-wayland \
         xwayland \
         wmctrl \
         libgl1-mesa-dri \
