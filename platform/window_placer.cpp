@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -358,17 +359,33 @@ private:
         if (!m_fixed.isValid() || !m_window.isVisible()) return;
         const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
         const bool wrongState = m_window.windowState() & stretched;
-        if (!wrongState && m_window.size() == m_fixed) return;
+        if (!wrongState && m_window.size() == m_fixed) {
+            m_lateLook = false;
+            return;
+        }
         // A tiling window manager answers every request with the tile's size again; a
         // few tries a second at most, so that the two never go round for ever.
         if (!m_restoreClock.isValid() || m_restoreClock.elapsed() > 2000) {
             m_restoreClock.start();
             m_restores = 0;
         }
-        if (m_restores >= kMaxRestores) return;
+        if (m_restores >= kMaxRestores) {
+            // The manager's last answer may come after the last try, with no event left
+            // to start another: one more look once the tries are counted afresh.
+            if (!m_lateLook) {
+                m_lateLook = true;
+                QTimer::singleShot(2100, this, [this] { RestoreSize(); });
+            }
+            return;
+        }
         ++m_restores;
         if (wrongState) m_window.setWindowState(m_window.windowState() & ~stretched);
+        // The toolkit may not have read the state the manager set yet, and then asks
+        // nothing: the manager is asked to take the state back all the same.
+        if (xcb_connection_t* c = XConnection()) UnstretchOnX(c);
         m_window.resize(m_fixed);
+        // A request the manager did not heed leaves no event behind: a look again later.
+        QTimer::singleShot(500, this, [this] { RestoreSize(); });
         // Back from a maximised or full-screen state, the frame goes where it was.
         m_settling = true;
         m_rule = m_rule == Rule::Centre ? Rule::Keep : m_rule;
@@ -376,6 +393,41 @@ private:
         m_inPlace = false;
         m_since.start();
         QTimer::singleShot(150, this, [this] { Check(); });
+    }
+
+    // Asks the window manager to take back the maximised and full-screen states the
+    // window has on the X server, if any.
+    void UnstretchOnX(xcb_connection_t* c) {
+        const auto window = static_cast<xcb_window_t>(m_window.winId());
+        const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+        if (state == XCB_ATOM_NONE) return;
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32),
+                                   nullptr),
+            &std::free);
+        Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+        if (!reply || !geometry) return;
+        const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                 "_NET_WM_STATE_FULLSCREEN"}) {
+            const xcb_atom_t stretch = Atom(c, name);
+            if (std::find(held, held + count, stretch) == held + count) continue;
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = state;
+            message.data.data32[0] = 0;  // remove
+            message.data.data32[1] = stretch;
+            message.data.data32[3] = 1;  // asked by the application
+            xcb_send_event(
+                c, 0, geometry->root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&message));
+        }
+        xcb_flush(c);
     }
 
     static constexpr int kMaxCorrections = 4;
@@ -400,6 +452,7 @@ private:
     QSize m_fixed;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;
+    bool m_lateLook = false;
 };
 
 // The game window a box reports on: the active one, else the last one shown.
