@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under one real desktop: a window manager on its own Xvfb, or weston
-# with Xwayland. Three single matches are played to their result boxes, by keys where
+# with Xwayland. Three single matches (five under i3, whose windows once crept a little
+# further at every showing) are played to their result boxes, by keys where
 # the window manager lets the keyboard reach the game, and under it every window must
 # open with its frame centred in the available area, take the focus so that the keys
 # work without a click, come back where it was left, keep its fixed size whatever the
@@ -365,12 +366,22 @@ step desktop ready
 notice=$(wait_game_window "Pocket PC portable") || fail "the launch notice did not appear"
 check_first "$notice" 495 217 "the launch notice"
 wait_focus "$notice" "the launch notice"
+# A panel that starts after the game shrinks the available area under the notice, which
+# is centred again in what is left. openbox keeps the area it is given until a strut
+# changes, so there it is shrunk as a window manager does when a panel appears.
+if [ "$desktop" = openbox ]; then
+    work_area
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$AX,$AY,$AW,$((AH - 100))"
+    check_first "$notice" 495 217 "the launch notice, once a late panel took the bottom 100 px,"
+fi
 check_fixed_size "$notice" 495 217 "the launch notice"
 wait_focus "$notice" "the launch notice"
 keys key Return
 
+matches=3
+[ "$desktop" = i3 ] && matches=5
 menu_x="" setup_x="" match=""
-for round in 1 2 3; do
+for round in $(seq 1 "$matches"); do
     step "round $round"
     menu=$(wait_game_window "Kickmoor - Main") || fail "match $round: the main menu did not appear"
     if [ "$round" = 1 ]; then
@@ -460,8 +471,8 @@ for round in 1 2 3; do
         fail "match $round: the result box (${bw}x${bh} at $bx,$by) covers the score line (86x20 at $sx,$sy)"
     fi
     work_area
-    [ "$bx" -ge "$AX" ] && [ "$by" -ge "$AY" ] && [ $((bx + bw)) -le $((AX + AW)) ] &&
-        [ $((by + bh)) -le $((AY + AH)) ] ||
+    { [ "$bx" -ge "$AX" ] && [ "$by" -ge "$AY" ] && [ $((bx + bw)) -le $((AX + AW)) ] &&
+        [ $((by + bh)) -le $((AY + AH)) ]; } ||
         fail "match $round: the result box (${bw}x${bh} at $bx,$by) is outside the area ${AW}x${AH}+$AX+$AY"
     import -window "$box" "$out/result-$round.png" 2>/dev/null
     keys key Return
@@ -470,7 +481,7 @@ done
 step close
 # The window manager's close on the main menu ends the game with status 0. Where the
 # desktop binds no key to it, the close is asked of the window manager directly.
-menu=$(wait_game_window "Kickmoor - Main") || fail "the main menu did not come back after match 3"
+menu=$(wait_game_window "Kickmoor - Main") || fail "the main menu did not come back after match $matches"
 check_again "$menu" 232 258 "the main menu" "$menu_x" "$menu_y"
 wait_focus "$menu" "the main menu"
 case "$desktop" in
@@ -486,4 +497,4 @@ status=$?
 forget_pid "$game"
 [ "$status" = 0 ] || fail "kickmoor ended with status $status after the window manager's close"
 [ -s "$out/kickmoor.log" ] && fail "kickmoor printed: $(head -n 5 "$out/kickmoor.log")"
-echo "desktop $desktop: three matches: frames centred, focus, places, fixed sizes, result box and close passed"
+echo "desktop $desktop: $matches matches: frames centred, focus, places, fixed sizes, result box and close passed"
