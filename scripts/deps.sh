@@ -40,6 +40,7 @@ kickmoor_packages() {
         dbus-daemon \
         dbus-bin \
         dbus-x11 \
+        fontconfig \
         util-linux \
         procps \
         at-spi2-core \
@@ -108,6 +109,14 @@ kickmoor_install() {
       /^(E|W):/ { print; fflush() }'; then
     echo "${0##*/}: apt-get install failed" >&2
     exit 1
+  fi
+  # fontconfig rebuilds the system font cache when it is set up, but a font package set
+  # up after it may still change a font folder (fonts-urw-base35 writes fonts.dir into
+  # /usr/share/fonts/X11/Type1), and nothing rebuilds that folder's cache. Every program
+  # that uses fonts would then write a cache of its own into the user's home, the
+  # game's first start included. -s: only the system cache, and only what is stale.
+  if command -v fc-cache >/dev/null 2>&1; then
+    kickmoor_as_root fc-cache -s
   fi
   kickmoor_phase "installed ${#kickmoor_missing[@]} missing packages"
 }

@@ -83,6 +83,18 @@ bus_names() {
         /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | sort
 }
 
+# The font library writes a cache into the home for every font folder whose system
+# cache is out of date. That is this system's state, not the game's doing, but it would
+# leave a file all the same: said apart, with what to run, so that it is not taken for
+# a fault of the game, nor hidden.
+fc_home=$(mktemp -d /tmp/fc-home.XXXXXX)
+HOME=$fc_home fc-list >/dev/null 2>&1 || fail "fc-list failed"
+stale=$(for cache in "$fc_home"/.cache/fontconfig/*.cache-*; do
+    [ -e "$cache" ] && fc-cat -v "$cache" 2>/dev/null | sed -n 's/^Directory: //p'
+done | tr '\n' ' ')
+rm -rf "$fc_home"
+[ -z "$stale" ] || fail "the system font cache is out of date for ${stale}so every program that uses fonts writes a cache into the home (as root, run: fc-cache -s)"
+
 home=$(mktemp -d /tmp/home.XXXXXX)
 cwd=$(mktemp -d /tmp/cwd.XXXXXX)
 [ -n "$bus" ] && bus_names >"$out/names-before"
