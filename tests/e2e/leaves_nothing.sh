@@ -34,7 +34,11 @@ if [ -z "${KICKMOOR_LEAK_INNER:-}" ]; then
     # told), with the kernel's reason, rather than failed.
     if ! refusal=$("${namespaces[@]}" true 2>&1); then
         reason=$(tr '\n' ' ' <<<"$refusal")
-        if [ "$(stat -c %d:%i /)" != "$(stat -c %d:%i /proc/1/root/. 2>/dev/null)" ]; then
+        # A chroot shows either as a root other than the first process's or, when that
+        # process is chrooted too (a process namespace made for the chroot), as a root
+        # that no mount has: the mounts above it are out of this process's sight.
+        if [ "$(stat -c %d:%i /)" != "$(stat -c %d:%i /proc/1/root/. 2>/dev/null)" ] ||
+            ! awk '$5 == "/" { found = 1 } END { exit !found }' /proc/self/mountinfo 2>/dev/null; then
             reason+="(this process is in a chroot, where the kernel allows no user namespace)"
         elif [ "$(cat /proc/sys/user/max_user_namespaces 2>/dev/null)" = 0 ]; then
             reason+="(user.max_user_namespaces is 0)"
