@@ -100,11 +100,12 @@ kickmoor_install() {
   total=$(kickmoor_as_root apt-get install -s "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
     grep -c '^Inst ' || true)
   kickmoor_phase "apt-get: $total packages to install, the missing ones and what they need"
-  # One line per package fetched and per package set up, counted, instead of apt's
+  # One line per package fetched, unpacked and set up, counted, instead of apt's
   # terminal progress bar, which a log or a pipe would fill with control characters.
   if ! kickmoor_as_root apt-get install "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
     awk -v total="$total" '
       /^Get:/ { got++; printf "  fetched %d of at most %d: %s\n", got, total, $5; fflush(); next }
+      /^Unpacking / { unpacked++; printf "  unpacked %d of %d: %s\n", unpacked, total, $2; fflush(); next }
       /^Setting up / { set++; printf "  set up %d of %d: %s\n", set, total, $3; fflush(); next }
       /^(E|W):/ { print; fflush() }'; then
     echo "${0##*/}: apt-get install failed" >&2
