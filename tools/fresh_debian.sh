@@ -2,7 +2,7 @@
 # A new user's first run on a fresh minimal Debian (12 unless told), by hand: makes a
 # root with debootstrap from this machine's Debian mirror and, on copies of this tree,
 #   1. as a user without sudo: scripts/test must stop with one line saying what to run
-#      as root, and status 77;
+#      as root, and status 77; the same with a sudo this user may not use (1b);
 #   2. as a user who may use sudo: scripts/test installs through sudo, with
 #      DEBIAN_FRONTEND kept, and passes;
 #   3. as root, in a second fresh root: scripts/test passes;
@@ -96,6 +96,17 @@ grep -q 'as root, run: apt-get install' "$work/1-no-sudo.log" || fail "no line s
 # 2. and 3. side by side.
 debian_root_run "$work/user" sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends sudo' \
   >"$work/sudo-install.log" 2>&1 || { cat "$work/sudo-install.log"; exit 1; }
+# 1b. sudo installed, but not for this user.
+status=0
+debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
+  >"$work/1b-sudo-not-allowed.log" 2>&1 || status=$?
+echo "fresh_debian: 1b. with a sudo this user may not use: status $status, and it says:"
+sed 's/^/    /' "$work/1b-sudo-not-allowed.log"
+[ "$status" = 77 ] || fail "status $status with a sudo not allowed, expected 77"
+[ "$(grep -c . "$work/1b-sudo-not-allowed.log")" -le 2 ] || fail "more than the phase and one line with a sudo not allowed"
+grep -q 'sudo does not let player install them here; as root, run: apt-get install' \
+  "$work/1b-sudo-not-allowed.log" || fail "no line saying what to run as root with a sudo not allowed"
+
 echo 'player ALL=(ALL) NOPASSWD: ALL' >"$work/user/etc/sudoers.d/player"
 chmod 440 "$work/user/etc/sudoers.d/player"
 echo "fresh_debian: [$((SECONDS - started)) s] 2. as a sudo user and 3. as root: scripts/test, $jobs jobs each"
