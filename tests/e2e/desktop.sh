@@ -61,7 +61,7 @@ wait_managing() {
     local manager=$1 deadline probe="" parent since=0 root id
     deadline=$(($(date +%s) + 60))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        kill -0 "$manager" 2>/dev/null || fail "$desktop ended: $(tail -n 5 "$out/wm.log")"
+        kill -0 "$manager" 2>/dev/null || ended "$manager"
         tick "$deadline" || fail "$desktop claimed no _NET_SUPPORTING_WM_CHECK"
     done
     root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
@@ -77,7 +77,7 @@ wait_managing() {
             parent=$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
             [ -n "$parent" ] && [ "$parent" != "$root" ] && break
         fi
-        kill -0 "$manager" 2>/dev/null || fail "$desktop ended: $(tail -n 5 "$out/wm.log")"
+        kill -0 "$manager" 2>/dev/null || ended "$manager"
         tick "$deadline" || fail "$desktop framed no window within 60 s"
         if [ $(($(date +%s) - since)) -ge 5 ]; then
             end_probe "$probe" "$deadline"
@@ -85,6 +85,14 @@ wait_managing() {
         fi
     done
     end_probe "$probe" "$deadline"
+}
+
+# The window manager $1 ended before it managed the screen: how, and the end of its log.
+ended() {
+    wait "$1"
+    local status=$? server=alive
+    xdpyinfo >/dev/null 2>&1 || server="gone too"
+    fail "$desktop ended with status $status (the X server: $server): $(tail -n 3 "$out/wm.log" | tr '\n' ' ')"
 }
 
 # Ends the probe window's program $1 and waits until its window has gone.
@@ -151,6 +159,11 @@ start_desktop() {
         xfwm4 --replace --compositor=off --sm-client-disable >"$out/wm.log" 2>&1 &
         ;;
     fluxbox)
+        # Its own defaults laid out beforehand, which a first run writes while it starts:
+        # under load one run in eleven ended there, with nothing in its log.
+        mkdir -p "$HOME/.fluxbox"
+        cp /etc/X11/fluxbox/init /etc/X11/fluxbox/keys /etc/X11/fluxbox/apps \
+            /etc/X11/fluxbox/overlay "$HOME/.fluxbox/"
         fluxbox -no-slit -no-toolbar >"$out/wm.log" 2>&1 &
         ;;
     icewm)
