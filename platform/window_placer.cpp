@@ -392,7 +392,10 @@ private:
         m_corrections = 0;
         m_inPlace = false;
         m_since.start();
-        QTimer::singleShot(150, this, [this] { Check(); });
+        // The manager may give the frame back its old size first and its place later.
+        for (int ms : {150, 400, 900, 1900}) {
+            QTimer::singleShot(ms, this, [this] { Check(); });
+        }
     }
 
     // Asks the window manager to take back the maximised and full-screen states the
