@@ -80,24 +80,37 @@ pids+=("$game")
 # colour elsewhere (the pointer, the clock), the size the driver read plus the title bar.
 read -r _ menu_w menu_h < <(tail -n 1 "$out/drive.log")
 panel=40
-frame=""
-deadline=$(($(date +%s) + 30))
-while [ -z "$frame" ]; do
-    import -window root -crop "${width}x$((height - panel))+0+$panel" +repage "$out/menu.png" \
-        2>/dev/null
-    frame=$(convert "$out/menu.png" -fill black +opaque '#efefef' -fill white -opaque '#efefef' \
-        -morphology Open Square:5 -trim -format '%X %Y %w %h\n' info: 2>/dev/null |
-        awk -v w="$menu_w" -v h="$menu_h" -v top="$panel" '{ gsub(/\+/, "") }
-            $3 >= w && $3 <= w + 20 && $4 > h && $4 <= h + 60 { print $1, $2 + top, $3, $4 }')
-    [ -n "$frame" ] || tick "$deadline" || fail "the menu is not on the screen"
-done
-read -r fx fy fw _ < <(printf '%s\n' "$frame")
-# Qt's decoration puts its close button at the right end of the title bar.
-xdotool mousemove 1200 1000 sleep 0.2 mousemove $((fx + fw - 17)) $((fy + 15)) sleep 0.2 click 1
-rest
-deadline=$(($(date +%s) + 15))
-while kill -0 "$game" 2>/dev/null; do
-    tick "$deadline" || fail "kickmoor still runs 15 s after the close button"
+find_menu() {
+    local deadline
+    frame=""
+    deadline=$(($(date +%s) + 30))
+    while [ -z "$frame" ]; do
+        import -window root -crop "${width}x$((height - panel))+0+$panel" +repage \
+            "$out/menu.png" 2>/dev/null
+        frame=$(convert "$out/menu.png" -fill black +opaque '#efefef' -fill white \
+            -opaque '#efefef' -morphology Open Square:5 -trim -format '%X %Y %w %h\n' info: \
+            2>/dev/null |
+            awk -v w="$menu_w" -v h="$menu_h" -v top="$panel" '{ gsub(/\+/, "") }
+                $3 >= w && $3 <= w + 20 && $4 > h && $4 <= h + 60 { print $1, $2 + top, $3, $4 }')
+        [ -n "$frame" ] || tick "$deadline" || fail "the menu is not on the screen"
+    done
+}
+# Qt's decoration puts its close button at the right end of the title bar. The pointer
+# comes from outside weston's window, which a loaded weston may notice after the press:
+# a press lost so is made again, three times at most.
+for attempt in 1 2 3; do
+    find_menu
+    read -r fx fy fw _ < <(printf '%s\n' "$frame")
+    xdotool mousemove 1200 1000 sleep 0.5 mousemove $((fx + fw - 17)) $((fy + 15)) sleep 0.5 \
+        click 1
+    rest
+    deadline=$(($(date +%s) + 15))
+    while kill -0 "$game" 2>/dev/null; do
+        tick "$deadline" || break
+    done
+    kill -0 "$game" 2>/dev/null || break
+    echo "close button pressed at $((fx + fw - 17)),$((fy + 15)); the game still runs" >>"$out/drive.log"
+    [ "$attempt" = 3 ] && fail "kickmoor still runs 15 s after each of three presses of the close button"
 done
 wait "$game"
 status=$?
