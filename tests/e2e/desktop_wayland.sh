@@ -66,9 +66,12 @@ export DBUS_SESSION_BUS_ADDRESS
 pids+=($!)
 
 # The toolkit joins the accessibility bus when a screen reader is on; none is announced
-# here, so it is told to join all the same.
+# here, so it is told to join all the same. Under the sanitizers the leak check is off
+# here: the toolkit's Wayland plugin keeps its display's objects, and Mesa its EGL state,
+# until the process ends, and the fast unwinder stops in those libraries before any
+# frame a suppression could name. The X11 runs of the same suite check the game's own.
 WAYLAND_DISPLAY=kickmoor-wayland QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    "$exe" >"$out/kickmoor.log" 2>&1 &
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$exe" >"$out/kickmoor.log" 2>&1 &
 game=$!
 pids+=("$game")
 
