@@ -3,6 +3,8 @@
 # and only what is missing. Sourced by the other scripts; takes the list of package
 # groups to install: build, run, test. The test group has dbus-x11 for its dbus-launch:
 # the test that the game leaves nothing behind needs the bus auto-launch to be possible.
+# Orca's test needs nothing that orca and speech-dispatcher only recommend: its voice is
+# speech-dispatcher's own dummy module, and no braille display is used.
 set -euo pipefail
 
 kickmoor_packages() {
@@ -15,7 +17,7 @@ kickmoor_packages() {
                  x11-utils imagemagick desktop-file-utils appstream dpkg-dev file libxcb1-dev \
                  libxcb-damage0-dev libxcb-xtest0-dev python3 clang-format openbox lintian \
                  man-db dbus-daemon dbus-bin dbus-x11 util-linux procps at-spi2-core python3-gi \
-                 gir1.2-atspi-2.0 libx11-dev libxtst-dev ;;
+                 gir1.2-atspi-2.0 libx11-dev libxtst-dev orca speech-dispatcher ;;
     esac
   done
 }
