@@ -88,6 +88,7 @@ Form1::Form1(MatchExits exits)
     Command1.SetVisible(false);
     // A screen reader hears each result as it shows, then the score that came with it.
     SetClientName("Pitch");
+    SetAccessiblePurpose(kSpokenMatchWindow);
     lbl.SpeakAs(SpokenScore);
     lbl.SetAnnounce(platform::Announce::Changes);
     lbl2.SpeakAs(SpokenShooter);
@@ -127,7 +128,8 @@ void Form1::PressOnPitch(float x, float y) {
 // The keys of the match. The focus is on the pitch (the window itself) or on the shown
 // Skip button, and Tab moves it between them: Space and Enter kick at the aim while the
 // pitch has it, and press Skip while Skip has it. S presses the shown Skip wherever the
-// focus is. The first key of a match only shows the aim, so that the player sees it
+// focus is. A reads out the aim and the ball's spot at any time. The first key of a
+// match only shows the aim, and says where it is, so that the player sees or hears it
 // before it moves or kicks.
 bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     using platform::Key;
@@ -154,6 +156,13 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
             kick = true;
             break;
         case Key::Letter:
+            if (key.letter == 'A' && plain) {
+                if (key.repeat) return true;
+                if (m_referee.TakesInput()) m_keysUsed = true;
+                ShowAim();
+                m_voice.ReadAim(Aim.X(), Aim.Y(), BallX(), BallY());
+                return true;
+            }
             if (key.letter != 'S' || !plain || !Command1.Visible()) return false;
             if (key.repeat || !m_referee.TakesInput()) return true;
             m_keysUsed = true;
@@ -167,6 +176,7 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     if (!m_keysUsed) {
         m_keysUsed = true;
         ShowAim();
+        m_voice.AimShown(Aim.X(), Aim.Y());
         return true;
     }
     if (kick) {
@@ -180,6 +190,7 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     const platform::Rect pitch = ClientRect();
     Aim.SetPoint(std::clamp(Aim.X() + dx * step, 0, pitch.width - 1),
                  std::clamp(Aim.Y() + dy * step, 0, pitch.height - 1));
+    m_voice.AimMoved(Aim.X(), Aim.Y());
     return true;
 }
 
@@ -193,6 +204,13 @@ void Form1::ShowAim() {
     Aim.SetVisible(m_keysUsed && m_referee.TakesInput() && HasFocus() && Visible());
 }
 
+std::int32_t Form1::BallX() const {
+    return platform::RoundHalfEven(Shape2.Left() + kBallOffset);
+}
+std::int32_t Form1::BallY() const {
+    return platform::RoundHalfEven(Shape2.Top() + kBallOffset);
+}
+
 void Form1::RedirectPressesForTest(std::function<void(std::int32_t, std::int32_t)> aim) {
     m_pressAim = std::move(aim);
 }
@@ -200,6 +218,7 @@ void Form1::RedirectPressesForTest(std::function<void(std::int32_t, std::int32_t
 // Kicks.
 
 void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
+    m_voice.Quiet();
     switch (m_referee.ChargeKick()) {
         case KickCharge::NoStarLeft:
             // An extra kick with no star left is no kick: the turn ends as a skip.
@@ -207,6 +226,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
             return;
         case KickCharge::Star:
             ShowBonusStars();
+            m_voice.StarSpent(lbl3.Caption());
             break;
         case KickCharge::Free:
             break;
@@ -223,6 +243,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
     Line2.SetVisible(true);
     if (kick.outcome == KickOutcome::Short) {
         Command1.SetVisible(true);
+        m_voice.KickStopped(lbl3.Caption());
         return;
     }
     Command1.SetVisible(false);
@@ -247,6 +268,7 @@ void Form1::EndShot(const TurnClosed& closed) {
     Label1.SetAccessibleDescription(lbl.AccessibleName());
     Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
+    m_voice.TurnClosed(closed.banner.text);
     Timer1.SetEnabled(true);
     ShowAim();
 }
@@ -268,6 +290,7 @@ void Form1::Timer1_Timer() {
     Shape2.SetTop(Draw(kSpotTopRange) + kSpotTopBase);
     lbl2.SetCaption(m_referee.TeamNameOf(next->side));
     lbl3.SetCaption(StarText(next->stars));
+    m_voice.TurnOpened(next->side, next->stars);
     StartComputerTurn(next->play);
     Aim.SetPoint(kAimStartX, kAimStartY);
     ShowAim();
@@ -344,6 +367,7 @@ void Form1::Form_Activate() {
     StartComputerTurn(opening.play);
     lbl3.SetCaption(StarText(opening.stars));
     lbl2.SetCaption(m_referee.TeamNameOf(0));
+    m_voice.TurnOpened(opening.side, opening.stars);
     Aim.SetPoint(kAimStartX, kAimStartY);
     ShowAim();
 }

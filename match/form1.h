@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/referee.h"
+#include "match/voice.h"
 #include "platform/controls.h"
 #include "platform/drawn.h"
 #include "platform/form.h"
@@ -73,6 +74,9 @@ private:
     // The aim marker shows while the pitch has the focus in a turn the player can play,
     // once the keyboard has been used in the match.
     void ShowAim();
+    // The ball's centre, in client pixels.
+    std::int32_t BallX() const;
+    std::int32_t BallY() const;
     void EndShot(const TurnClosed& closed);
     void EndMatch();
     void ShowBonusStars();
@@ -84,6 +88,7 @@ private:
     std::function<void(std::int32_t, std::int32_t)> m_pressAim;
     // The keyboard has been used in this match: from now on the aim marker shows.
     bool m_keysUsed = false;
+    MatchVoice m_voice{*this, m_referee};
 };
 
 }  // namespace match

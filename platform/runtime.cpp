@@ -452,6 +452,9 @@ VirtualRuntime::VirtualRuntime() {
     s.draws = 0;
     s.nowMs = 0;
     s.messages.clear();
+    s.said.clear();
+    s.pendingSay = {};
+    s.sayPosted = false;
     s.responder = nullptr;
     s.fault = nullptr;
     if (!QCoreApplication::instance()) Fatal("VirtualRuntime needs a QApplication");
@@ -463,6 +466,8 @@ VirtualRuntime::~VirtualRuntime() {
     s.isVirtual = false;
     s.ended = false;
     s.posted.clear();
+    s.pendingSay = {};
+    s.sayPosted = false;
     s.responder = nullptr;
     s.fault = nullptr;
     s.scripted = false;
@@ -521,6 +526,12 @@ const std::vector<MessageRecord>& VirtualRuntime::Messages() const {
 }
 void VirtualRuntime::OnMessage(std::function<void(const MessageRecord&)> responder) {
     S().responder = std::move(responder);
+}
+const std::vector<SaidRecord>& VirtualRuntime::Said() const {
+    return S().said;
+}
+void VirtualRuntime::ClearSaid() {
+    S().said.clear();
 }
 bool VirtualRuntime::Ended() const {
     return S().ended;

@@ -166,7 +166,7 @@ void Walk(QAccessibleInterface* iface, const std::function<void(QAccessibleInter
     }
 }
 
-TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaption) {
+TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaptionAndPurpose) {
     OpenMatch();
     game->Tournament();
     const std::vector<platform::Form*> windows = {&game->Notice(), &game->Menu(), &game->Setup(),
@@ -174,7 +174,10 @@ TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaption) {
     for (platform::Form* form : windows) {
         SCOPED_TRACE(form->Caption());
         QAccessibleInterface* window = Iface(form->widget());
-        EXPECT_EQ(Str(window->text(QAccessible::Name)), form->Caption());
+        // The caption first, then what the window is.
+        const std::string name = Str(window->text(QAccessible::Name));
+        EXPECT_EQ(name.rfind(form->Caption() + ": ", 0), 0u) << name;
+        EXPECT_GT(name.size(), form->Caption().size() + 2) << name;
         int elements = 0;
         Walk(window, [&](QAccessibleInterface* child) {
             ++elements;
