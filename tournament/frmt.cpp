@@ -7,6 +7,7 @@
 #include "platform/speech.h"
 #include "platform/surface.h"
 #include "platform/types.h"
+#include "state/draws.h"
 #include "state/module1.h"
 #include "tournament/rules.h"
 #include "tournament/spoken.h"
@@ -52,8 +53,8 @@ frmT::frmT(std::function<void()> showMatch)
     SetAccessiblePurpose(kSpokenTournamentWindow);
 }
 
-std::int32_t frmT::SimulateGoals() {
-    platform::Random::Reseed(platform::Clock::Seconds());
+std::int32_t frmT::ReseedAndSimulateGoals() {
+    state::ReseedFromClock();
     return tournament::SimulateGoals([] { return platform::Random::Next(); });
 }
 
@@ -181,8 +182,8 @@ void frmT::Command1_Click() {
             const std::int32_t home = module.Schedule[m_tour][2 * m];
             const std::int32_t away = module.Schedule[m_tour][2 * m + 1];
             if (home != kPlayerTeam && away != kPlayerTeam) {
-                m_result[2 * m] = SimulateGoals();
-                m_result[2 * m + 1] = SimulateGoals();
+                m_result[2 * m] = ReseedAndSimulateGoals();
+                m_result[2 * m + 1] = ReseedAndSimulateGoals();
                 continue;
             }
             module.FiveShotsMode = true;
