@@ -75,7 +75,7 @@ Form1::Form1(MatchExits exits)
     // A screen reader hears each result as it shows, then the score that came with it.
     SetClientName("Pitch");
     SetAccessiblePurpose(kSpokenMatchWindow);
-    lbl.SpeakAs(SpokenScore);
+    NameScoreLine();
     lbl.SetAnnounce(platform::Announce::Changes);
     lbl2.SpeakAs(SpokenShooter);
     lbl3.SpeakAs(SpokenStars);
@@ -245,12 +245,17 @@ void Form1::Command1_Click() {
 // Turns and the match.
 
 void Form1::EndShot(const TurnClosed& closed) {
+    m_voice.Quiet();
     lbl.SetCaption(closed.scoreLine);
+    // The banner tells the result with the side that kicked, then the score it brought,
+    // in one notice.
+    Label1.SpeakAs([kicker = m_voice.Kicker()](const std::string& caption) {
+        return SpokenResult(kicker, caption);
+    });
     Label1.SetCaption(closed.banner.text);
     Label1.SetAccessibleDescription(lbl.AccessibleName());
     Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
-    m_voice.TurnClosed(closed.banner.text);
     Timer1.SetEnabled(true);
     ShowAim();
 }
@@ -334,6 +339,10 @@ void Form1::Timer2_Timer() {
 
 // Showing and closing.
 
+void Form1::NameScoreLine() {
+    lbl.SpeakAs([this](const std::string& caption) { return m_voice.ScoreLine(caption); });
+}
+
 void Form1::Form_Load() {
     m_referee.Load();
     lbl2.SetCaption(m_referee.TeamNameOf(m_referee.Side()));
@@ -341,6 +350,8 @@ void Form1::Form_Load() {
 
 void Form1::Form_Activate() {
     const TurnOpening opening = m_referee.StartMatch();
+    // The sides are known now.
+    NameScoreLine();
     StartComputerTurn(opening.play);
     lbl3.SetCaption(StarText(opening.stars));
     lbl2.SetCaption(m_referee.TeamNameOf(0));

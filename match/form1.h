@@ -82,6 +82,8 @@ private:
     std::int32_t BallY() const;
     void ShowBall();
     void EndShot(const TurnClosed& closed);
+    // The score label speaks with the names of the sides now playing.
+    void NameScoreLine();
     void EndMatch();
     void ShowBonusStars();
     // Starts the timer of the computer's first kick, if the computer plays the turn.

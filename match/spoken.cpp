@@ -33,19 +33,46 @@ std::string SpokenStars(const std::string& caption) {
     return platform::Str(stars) + " bonus stars";
 }
 
-std::string SpokenScore(const std::string& caption) {
-    long goals0 = 0, goals1 = 0, shots0 = 0, shots1 = 0;
+namespace {
+
+struct ScoreLine {
+    long goals[2] = {0, 0};
+    long shots[2] = {0, 0};
+};
+
+// Only a whole score line, "2:1 (3:2)", is read as one.
+bool ReadScoreLine(const std::string& caption, ScoreLine& line) {
     char close = 0;
     int used = 0;
+    return std::sscanf(caption.c_str(), "%ld:%ld (%ld:%ld%c%n", &line.goals[0], &line.goals[1],
+                       &line.shots[0], &line.shots[1], &close, &used) == 5 &&
+           close == ')' && static_cast<std::size_t>(used) == caption.size();
+}
+
+}  // namespace
+
+std::string SpokenScore(const std::string& caption) {
+    ScoreLine line;
     // Anything but a whole score line is said as it is written.
-    if (std::sscanf(caption.c_str(), "%ld:%ld (%ld:%ld%c%n", &goals0, &goals1, &shots0, &shots1,
-                    &close, &used) != 5 ||
-        close != ')' || static_cast<std::size_t>(used) != caption.size()) {
-        return caption;
-    }
+    if (!ReadScoreLine(caption, line)) return caption;
     auto number = [](long n) { return std::to_string(n); };
-    return "Score " + number(goals0) + " to " + number(goals1) + ", turns " + number(shots0) +
-           " and " + number(shots1);
+    return "Score " + number(line.goals[0]) + " to " + number(line.goals[1]) + ", turns " +
+           number(line.shots[0]) + " and " + number(line.shots[1]);
+}
+
+std::string SpokenScoreLine(const std::string& caption, const std::string& firstTeam,
+                            const std::string& secondTeam, bool playerFirst) {
+    ScoreLine line;
+    if (firstTeam.empty() || secondTeam.empty() || !ReadScoreLine(caption, line)) {
+        return SpokenScore(caption);
+    }
+    const int player = playerFirst ? 0 : 1;
+    const int other = 1 - player;
+    const std::string& playerTeam = playerFirst ? firstTeam : secondTeam;
+    const std::string& otherTeam = playerFirst ? secondTeam : firstTeam;
+    return playerTeam + " " + std::to_string(line.goals[player]) + ", " + otherTeam + " " +
+           std::to_string(line.goals[other]) + ", turns " + std::to_string(line.shots[player]) +
+           " and " + std::to_string(line.shots[other]);
 }
 
 std::string SpokenShooter(const std::string& caption) {

@@ -12,6 +12,11 @@ std::string SpokenBanner(const std::string& caption);
 std::string SpokenStars(const std::string& caption);
 // The score line: "2:1 (3:2)" is said "Score 2 to 1, turns 3 and 2".
 std::string SpokenScore(const std::string& caption);
+// The score line with both names, the player's side first whichever side shoots first:
+// "2:1 (3:2)" with the player second is said "Honduras 1, Enemy-10 2, turns 2 and 3".
+// Without both names it is said as SpokenScore says it.
+std::string SpokenScoreLine(const std::string& caption, const std::string& firstTeam,
+                            const std::string& secondTeam, bool playerFirst);
 // The shooting side's name: "Honduras" is said "Honduras to shoot".
 std::string SpokenShooter(const std::string& caption);
 

@@ -27,16 +27,13 @@ void MatchVoice::TurnOpened(std::int32_t side, std::int32_t stars) {
     Say(SpokenTurnOpening(m_referee.TeamNameOf(side), PlayerSide(side), stars));
 }
 
-void MatchVoice::TurnClosed(const std::string& bannerCaption) {
-    Quiet();
-    const std::int32_t kicker = 1 - m_referee.Side();
-    // The player's side first, whichever side shot first.
-    const std::int32_t player = PlayerSide(0) ? 0 : 1;
-    const std::int32_t other = 1 - player;
-    Say(SpokenResult(m_referee.TeamNameOf(kicker), bannerCaption));
-    Say(SpokenNamedScore(m_referee.TeamNameOf(player), m_referee.GoalsOf(player),
-                         m_referee.ShotsOf(player), m_referee.TeamNameOf(other),
-                         m_referee.GoalsOf(other), m_referee.ShotsOf(other)));
+std::string MatchVoice::Kicker() const {
+    return m_referee.TeamNameOf(1 - m_referee.Side());
+}
+
+std::string MatchVoice::ScoreLine(const std::string& caption) const {
+    return SpokenScoreLine(caption, m_referee.TeamNameOf(0), m_referee.TeamNameOf(1),
+                           PlayerSide(0));
 }
 
 void MatchVoice::StarSpent(const std::string& starLine) {

@@ -10,17 +10,20 @@
 namespace match {
 
 // What a screen reader is told as the match window's turns are played: whose turn it
-// is, each kick and result with the side that made it, the score with both names, and
-// where the keyboard's aim is. The window calls it at each of these moments; the words
+// is, each kick with the side that made it, the score with both names, and where the
+// keyboard's aim is. The window calls it at each of these moments; the words
 // are in spoken.h.
 class MatchVoice {
 public:
     MatchVoice(platform::Form& window, const Referee& referee);
 
     void TurnOpened(std::int32_t side, std::int32_t stars);
-    // The turn has just closed with this banner: the side that kicked is the one before
-    // the side whose turn it is now.
-    void TurnClosed(const std::string& bannerCaption);
+    // The side that kicked last, once the turn has closed: the one before the side whose
+    // turn it is now. The banner names it with the result.
+    std::string Kicker() const;
+    // The score line with both names, the player's side first, for the score label and
+    // the banner that brings it.
+    std::string ScoreLine(const std::string& caption) const;
     // A kick after the turn's first one cost a star; the star line shows what is left.
     void StarSpent(const std::string& starLine);
     // The ball stopped short of the goal line and the turn stays open.

@@ -24,6 +24,7 @@
 #include "app/game.h"
 #include "match/form1.h"
 #include "match/match_rules.h"
+#include "match/spoken.h"
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
@@ -215,7 +216,7 @@ TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
         {&setup.Command1, "Start the match"},
         {&setup.Label3, "Game mode: 5 shoots, activate to change"},
         {&setup.Label5, "Тест русской кодировки!"},
-        {&m.lbl, "Score 0 to 0, turns 0 and 0"},
+        {&m.lbl, "Honduras 0, " + opponent + " 0, turns 0 and 0"},
         {&m.lbl2, "Honduras to shoot"},
         {&m.lbl3, "2 bonus stars"},
         {&m.Label1, "Goal!"},
@@ -253,6 +254,7 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
     match::Form1& m = game->Match();
     tournament::frmT& tour = game->Tournament();
     menus::Form2& setup = game->Setup();
+    const std::string opponent = state::Module1.TeamName[2];
     struct Row {
         platform::Label* label;
         std::string caption;
@@ -264,10 +266,10 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
         {&m.Label1, "m i s s !", "Miss!"},
         {&m.Label1, "skip shoot", "Skipped shot"},
         {&m.lbl3, "* * * * *", "5 bonus stars"},
-        {&m.lbl, "0:0 (0:0)", "Score 0 to 0, turns 0 and 0"},
-        {&m.lbl, "2:1 (3:2)", "Score 2 to 1, turns 3 and 2"},
-        {&m.lbl, "7:6 (8:8)", "Score 7 to 6, turns 8 and 8"},
-        {&m.lbl, "12:10 (14:13)", "Score 12 to 10, turns 14 and 13"},
+        {&m.lbl, "0:0 (0:0)", "Honduras 0, " + opponent + " 0, turns 0 and 0"},
+        {&m.lbl, "2:1 (3:2)", "Honduras 2, " + opponent + " 1, turns 3 and 2"},
+        {&m.lbl, "12:10 (14:13)", "Honduras 12, " + opponent + " 10, turns 14 and 13"},
+        {&m.lbl, "2:1 (3:2", "2:1 (3:2"},
         {&m.lbl2, "Enemy-12", "Enemy-12 to shoot"},
         {&m.lbl2, "", ""},
         {&setup.Label3, "Game: To Win!", "Game mode: To Win!, activate to change"},
@@ -290,6 +292,31 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
     }
 }
 
+// The score is said with both names, the player's side first, whichever side shoots
+// first: the caption's order is the shooting order.
+TEST(SpokenScoreLine, NamesBothSidesWithThePlayerFirst) {
+    struct Row {
+        std::string caption;
+        std::string first, second;
+        bool playerFirst;
+        std::string spoken;
+    };
+    const std::vector<Row> rows = {
+        {"2:1 (3:2)", "Honduras", "Enemy-10", true, "Honduras 2, Enemy-10 1, turns 3 and 2"},
+        {"2:1 (3:2)", "Enemy-10", "Honduras", false, "Honduras 1, Enemy-10 2, turns 2 and 3"},
+        {"0:0 (0:0)", "Enemy-3", "Honduras", false, "Honduras 0, Enemy-3 0, turns 0 and 0"},
+        // Names not known yet: the line without them.
+        {"1:0 (1:1)", "", "Honduras", false, "Score 1 to 0, turns 1 and 1"},
+        // Not a whole score line: said as written.
+        {"1:0 (1:1) ", "Enemy-3", "Honduras", false, "1:0 (1:1) "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caption + (row.playerFirst ? ", player first" : ", player second"));
+        EXPECT_EQ(match::SpokenScoreLine(row.caption, row.first, row.second, row.playerFirst),
+                  row.spoken);
+    }
+}
+
 // The announcements of a match: after every turn the banner, then the score line it
 // brought, and at the end the message box.
 TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
@@ -298,6 +325,7 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
     match::Form1& m = game->Match();
     QObject* const score = m.lbl.widget();
     QObject* const banner = m.Label1.widget();
+    const std::string opponent = state::Module1.TeamName[2];
     const std::size_t before = Log().size();
 
     // The player kicks at the goal in one turn and skips in the next.
@@ -342,15 +370,19 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
         EXPECT_EQ(result.object, banner);
         EXPECT_EQ(result.role, QAccessible::Notification);
         EXPECT_TRUE(result.shown);
-        const std::string& word = result.name;
+        // The result names the side that kicked: the player's on odd turns.
+        const std::string kicker = turn % 2 == 1 ? "Honduras" : opponent;
+        ASSERT_EQ(result.name.rfind(kicker + ": ", 0), 0u) << result.name;
+        const std::string word = result.name.substr(kicker.size() + 2);
         EXPECT_TRUE(word == "Goal!" || word == "Catch!" || word == "Miss!" ||
                     word == "Skipped shot")
             << word;
         skipped = skipped || word == "Skipped shot";
         if (word == "Goal!") ++goals[(turn - 1) % 2];
-        const std::string expected =
-            "Score " + std::to_string(goals[0]) + " to " + std::to_string(goals[1]) + ", turns " +
-            std::to_string((turn + 1) / 2) + " and " + std::to_string(turn / 2);
+        const std::string expected = "Honduras " + std::to_string(goals[0]) + ", " + opponent +
+                                     " " + std::to_string(goals[1]) + ", turns " +
+                                     std::to_string((turn + 1) / 2) + " and " +
+                                     std::to_string(turn / 2);
         ASSERT_EQ(line.type, QAccessible::NameChanged);
         EXPECT_EQ(line.role, QAccessible::StatusBar);
         EXPECT_EQ(line.name, expected);
