@@ -18,13 +18,39 @@ namespace platform::detail {
 
 namespace {
 
+// The Text interface over text as it is shown, which never changes by it: what flat
+// review and a braille display read.
+class VisibleText : public QAccessibleTextInterface {
+public:
+    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    virtual QString Shown() const = 0;
+};
+
 // A label as assistive technology sees it: its spoken name, a role that tells a screen
 // reader how to present it, and its visible text, exactly as shown, through the Text
 // interface (for flat review and braille). A notice is a notification, which a screen
 // reader reads out as soon as it shows; a status is a status bar, which it reads on
 // request. A label that takes clicks (a link) can also be pressed, through the same gate
 // as a click.
-class LabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class LabelAccessible : public QAccessibleWidget, public VisibleText {
 public:
     explicit LabelAccessible(LabelWidget* label)
         : QAccessibleWidget(label, QAccessible::StaticText), m_label(label) {}
@@ -67,29 +93,33 @@ public:
         QAccessibleWidget::doAction(action);
     }
 
-    // The Text interface: the visible text, which never changes by it.
-    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(Shown().size()); }
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        return {};
+private:
+    QString Shown() const override { return m_label->text(); }
+
+    LabelWidget* m_label;
+};
+
+// A notice's text, shown in a framed label, read like any other label.
+class NoteAccessible : public QAccessibleWidget, public VisibleText {
+public:
+    explicit NoteAccessible(QLabel* note)
+        : QAccessibleWidget(note, QAccessible::StaticText), m_note(note) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = m_note->text();
+        return text;
     }
 
 private:
-    QString Shown() const { return m_label->text(); }
+    QString Shown() const override { return m_note->text(); }
 
-    LabelWidget* m_label;
+    QLabel* m_note;
 };
 
 // Buttons and the check box, pressed by assistive technology through the same gate as a
@@ -242,7 +272,7 @@ private:
 // A line the game draws on a window's surface, as a screen reader reads it: its spoken
 // words as its name and the drawn text through the Text interface, over the part of
 // the window where it is drawn. It reads the window's lines afresh at each question.
-class LineAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+class LineAccessible : public QAccessibleInterface, public VisibleText {
 public:
     LineAccessible(FormWidget* form, std::size_t index) : m_form(form), m_index(index) {}
 
@@ -278,26 +308,8 @@ public:
         return state;
     }
 
-    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
-    int characterCount() const override { return static_cast<int>(Shown().size()); }
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* start, int* end) const override {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
 private:
-    QString Shown() const { return isValid() ? m_form->lines[m_index].shown : QString(); }
+    QString Shown() const override { return isValid() ? m_form->lines[m_index].shown : QString(); }
 
     QPointer<FormWidget> m_form;
     std::size_t m_index;
@@ -393,6 +405,10 @@ private:
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<LabelWidget*>(object)) return new LabelAccessible(label);
     if (auto* form = dynamic_cast<FormWidget*>(object)) return new FormAccessible(form);
+    if (auto* note = qobject_cast<QLabel*>(object);
+        note && dynamic_cast<FormWidget*>(note->window())) {
+        return new NoteAccessible(note);
+    }
     auto* button = qobject_cast<QAbstractButton*>(object);
     if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button)) &&
         dynamic_cast<FormWidget*>(button->window())) {

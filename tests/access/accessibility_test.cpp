@@ -191,6 +191,44 @@ TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaptionAndP
     }
 }
 
+// Flat review and braille read what is on screen: every label of every window gives its
+// visible text, exactly, through the Text interface, while its name is its spoken form;
+// the lines drawn on the tournament window give their drawn text the same way.
+TEST_F(AccessTest, EveryLabelGivesItsVisibleTextThroughTheTextInterface) {
+    OpenMatch();
+    game->Tournament().Show();
+    rt.Flush();
+    const std::vector<platform::Form*> windows = {&game->Notice(), &game->Menu(), &game->Setup(),
+                                                  &game->Match(), &game->Tournament()};
+    int labels = 0;
+    int spokenOtherwise = 0;
+    std::vector<std::string> lines;
+    for (platform::Form* form : windows) {
+        SCOPED_TRACE(form->Caption());
+        Walk(Iface(form->widget()), [&](QAccessibleInterface* child) {
+            QAccessibleTextInterface* text = child->textInterface();
+            auto* label = qobject_cast<QLabel*>(child->object());
+            if (label) {
+                ++labels;
+                ASSERT_NE(text, nullptr) << Str(label->text());
+                EXPECT_EQ(Str(text->text(0, text->characterCount())), Str(label->text()));
+                if (child->text(QAccessible::Name) != label->text()) ++spokenOtherwise;
+            } else if (!child->object() && text && form == &game->Tournament()) {
+                lines.push_back(Str(text->text(0, text->characterCount())));
+            }
+        });
+    }
+    EXPECT_GT(labels, 10);
+    // The point of the interface: names that are not the visible text.
+    EXPECT_GT(spokenOtherwise, 3);
+    // The standings, one row per team in the drawn order, each beginning with its team.
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        SCOPED_TRACE(lines[r]);
+        EXPECT_EQ(lines[r].rfind(state::Module1.TeamName[r + 1] + " - ", 0), 0u);
+    }
+}
+
 TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
     OpenMatch();
     const menus::frm0& menu = game->Menu();
