@@ -490,6 +490,10 @@ void KeyUsed(QWidget* window) {
     ShowFocusIfKeysUsed(window);
 }
 
+void ForgetKeysUsed() {
+    g_keysUsed = false;
+}
+
 void ShowFocusIfKeysUsed(QWidget* window) {
     if (!g_keysUsed || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
     window->setAttribute(Qt::WA_KeyboardFocusChange);

@@ -59,5 +59,7 @@ bool Gated(const QWidget* widget);
 // on; before it, nothing looks different to a player who uses only the mouse.
 void KeyUsed(QWidget* window);
 void ShowFocusIfKeysUsed(QWidget* window);
+// Back to a run in which no key has been used, for a fresh run on the virtual clock.
+void ForgetKeysUsed();
 
 }  // namespace platform::detail

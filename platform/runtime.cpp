@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -449,6 +450,8 @@ VirtualRuntime::VirtualRuntime() {
     s.said.clear();
     s.pendingSay = {};
     s.sayPosted = false;
+    // A fresh run: no key used yet.
+    detail::ForgetKeysUsed();
     s.responder = nullptr;
     s.fault = nullptr;
     if (!QCoreApplication::instance()) Fatal("VirtualRuntime needs a QApplication");
