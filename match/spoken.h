@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What a screen reader says for the match window's captions. The captions stay as the
@@ -20,12 +21,7 @@ std::string SpokenScoreLine(const std::string& caption, const std::string& first
 // The shooting side's name: "Honduras" is said "Honduras to shoot".
 std::string SpokenShooter(const std::string& caption);
 
-}  // namespace match
-
-#include <cstdint>
-
 // What a screen reader is told as a match is played, beyond what its captions say.
-namespace match {
 
 // Stars as counted in words: "no bonus stars", "1 bonus star", "3 bonus stars".
 std::string SpokenStarCount(std::int32_t stars);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What a screen reader says for the menus' captions where the caption alone would be
@@ -11,12 +12,6 @@ std::string SpokenMatchLine(const std::string& caption);
 // The mode link says what it is and that it changes: "Game: 5 shoots" is said
 // "Game mode: 5 shoots, activate to change".
 std::string SpokenModeLink(const std::string& caption);
-
-}  // namespace menus
-
-#include <cstdint>
-
-namespace menus {
 
 // What each menu window is, after its caption.
 inline constexpr const char* kSpokenNoticeWindow = "launch notice";

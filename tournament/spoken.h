@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,6 @@ namespace tournament {
 // "Tour 2", and a match line "Honduras VS Ko-7 (3:2)" is said "Honduras versus Ko-7,
 // 3 to 2". The captions stay as the player sees them.
 std::string SpokenTour(const std::string& caption);
-
-}  // namespace tournament
-
-#include <cstdint>
-
-namespace tournament {
 
 // What the tournament window is, after its caption.
 inline constexpr const char* kSpokenTournamentWindow = "tournament standings";
