@@ -341,9 +341,9 @@ public:
     }
 
     ~FormAccessible() override {
+        // Not a word of the window here: this goes while the window is being destroyed,
+        // its own members already gone. Its lines' elements went before them.
         if (m_clientId) QAccessible::deleteAccessibleInterface(m_clientId);
-        for (const QAccessible::Id id : m_form->lineIds) QAccessible::deleteAccessibleInterface(id);
-        m_form->lineIds.clear();
     }
 
     int childCount() const override {
@@ -458,6 +458,11 @@ void Announce(QWidget* window, const QString& words, bool assertive) {
         KeptAnnouncements().pop_front();
     }
 #endif
+}
+
+void DropLines(FormWidget* form) {
+    for (const QAccessible::Id id : form->lineIds) QAccessible::deleteAccessibleInterface(id);
+    form->lineIds.clear();
 }
 
 void LinesChanged(QWidget* window, std::size_t before, const std::vector<std::size_t>& renamed) {

@@ -48,6 +48,10 @@ void Notify(QWidget* widget, int type);
 // `renamed` have new words.
 void LinesChanged(QWidget* form, std::size_t before, const std::vector<std::size_t>& renamed);
 
+// Deletes the elements of a window's drawn lines.
+class FormWidget;
+void DropLines(FormWidget* form);
+
 // Tells assistive technology these words as news from `window`, when any is listening.
 void Announce(QWidget* window, const QString& words, bool assertive);
 

@@ -125,6 +125,12 @@ MouseDown ToTapDown(const QTouchEvent& event) {
 
 FormWidget::FormWidget(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_form(form) {}
 
+// The drawn lines' elements go with the window, while its lines are still there to be
+// read: the window's own element goes only once the window is half gone.
+FormWidget::~FormWidget() {
+    DropLines(this);
+}
+
 void FormWidget::showEvent(QShowEvent* event) {
     pressedSinceShown = false;
     ShowFocusIfKeysUsed(this);

@@ -23,6 +23,7 @@ namespace platform::detail {
 class FormWidget : public QWidget {
 public:
     FormWidget(Form& form, Qt::WindowFlags flags);
+    ~FormWidget() override;
 
     std::function<void(const MouseDown&)> mouseDown;
     // Returns whether the key was used.
