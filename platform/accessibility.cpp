@@ -185,6 +185,7 @@ private:
     QAbstractButton* m_button;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Words told as news: a notification that no window shows and no window's tree holds,
 // so that nothing on screen or in the order of the controls changes. A screen reader
 // asks its words and role by its own id, which the toolkit never hands out twice.
@@ -229,6 +230,7 @@ void DropAnnouncements() {
 }
 
 constexpr std::size_t kKeptAnnouncements = 16;
+#endif
 
 bool g_keysUsed = false;
 
