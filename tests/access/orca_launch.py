@@ -20,9 +20,16 @@ debug.debugFile = open(log, "w", buffering=1, encoding="utf-8", errors="replace"
 
 from orca import orca  # noqa: E402  (after the debug file, so that its start is logged)
 
-manager = orca.getSettingsManager()
+# Orca 43 (Debian 12) hands out its settings manager itself; later ones from its module.
+if hasattr(orca, "getSettingsManager"):
+    manager = orca.getSettingsManager()
+else:
+    from orca import settings_manager  # noqa: E402
+
+    manager = settings_manager.get_manager()
 # No braille display is attached: trying to reach one at every utterance only slows
 # Orca down.
 manager.activate(prefs, {"enableBraille": False})
-sys.path.insert(0, manager.getPrefsDir())
+prefs_dir = manager.getPrefsDir() if hasattr(manager, "getPrefsDir") else manager.get_prefs_dir()
+sys.path.insert(0, prefs_dir)
 sys.exit(orca.main())
