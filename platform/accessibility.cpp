@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QtGlobal>
@@ -120,6 +121,35 @@ private:
     QString Shown() const override { return m_note->text(); }
 
     QLabel* m_note;
+};
+
+// A message box: an alert named by its title, whose value and text are the message.
+// Screen readers read an alert's own text first; some read nothing else of it.
+class BoxAccessible : public QAccessibleWidget, public VisibleText {
+public:
+    explicit BoxAccessible(QMessageBox* box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage), m_box(box) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return m_box->windowTitle();
+            case QAccessible::Value:
+                return m_box->text();
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+private:
+    QString Shown() const override { return m_box->text(); }
+
+    QMessageBox* m_box;
 };
 
 // Buttons and the check box, pressed by assistive technology through the same gate as a
@@ -407,6 +437,7 @@ private:
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<LabelWidget*>(object)) return new LabelAccessible(label);
     if (auto* form = dynamic_cast<FormWidget*>(object)) return new FormAccessible(form);
+    if (auto* box = qobject_cast<QMessageBox*>(object)) return new BoxAccessible(box);
     if (auto* note = qobject_cast<QLabel*>(object);
         note && dynamic_cast<FormWidget*>(note->window())) {
         return new NoteAccessible(note);

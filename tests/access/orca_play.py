@@ -22,6 +22,9 @@ RESULTS = r"(Goal!|Catch!|Miss!|Skipped shot)"
 # back as soon as Orca has said it.
 WAIT_S = 30.0
 
+# Orca 43 says "push button"; later ones "button".
+BUTTON = r"(?:push )?button"
+
 STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\[?\{.*)?$", re.S)
 
@@ -136,12 +139,13 @@ class Player:
         return self.hear(pattern, what)
 
     def focus(self, control):
-        """Tabs on until Orca says that control has the focus."""
-        m = self.hear(r"^(.+ (push button|text))\.?$", "the focused control")
+        """Tabs on until Orca says that control (a button's caption) has the focus."""
+        focused = r"^(.+?) (%s|text)\.?$" % BUTTON
+        m = self.hear(focused, "the focused control")
         for _ in range(4):
             if m.group(1) == control:
                 return
-            m = self.press("Tab", r"^(.+ (push button|text))\.?$", "the next control")
+            m = self.press("Tab", focused, "the next control")
         raise Failure("Tab never brought the focus to the %s" % control)
 
     def window(self, caption, what):
@@ -239,7 +243,7 @@ class Player:
         """The message box that ends a match: read, then closed by its OK button."""
         self.hear(r"^alert Kickmoor", "the message box at the end of the %s" % what)
         m = self.hear(r"^(\S+ win!|Game draw)", "the winner of the %s" % what)
-        self.hear(r"^OK push button", "the message box's OK button")
+        self.hear(r"^OK " + BUTTON, "the message box's OK button")
         key("Return")
         return m.group(1)
 
@@ -248,10 +252,10 @@ def play(t):
     p = Player(t)
     heard = {}
     heard["notice"] = p.window("Pocket PC portable", "launch notice")
-    p.hear(r"push button", "the launch notice's button")
+    p.hear(BUTTON, "the launch notice's button")
     key("Return")
     heard["menu"] = p.window("Kickmoor - Main", "main menu")
-    p.focus("Single Match push button")
+    p.focus("Single Match")
 
     # Setup: the opponent is told as the window opens; the mode flips twice by G.
     key("Return")
@@ -266,17 +270,17 @@ def play(t):
 
     # The tournament: its first tour, then the standings by flat review.
     p.window("Kickmoor - Main", "main menu coming back")
-    p.focus("New tournament push button")
+    p.focus("New tournament")
     key("Return")
     heard["tournament"] = p.window("Kickmoor - Tournament", "tournament window")
-    p.hear(r"Begin tour push button", "the Begin tour button")
+    p.hear(r"Begin tour " + BUTTON, "the Begin tour button")
     key("Return")
     p.window("Kickmoor", "match window")
     opponent, goals = p.play_match()
     p.match_end("tour's match against %s" % opponent)
     p.window("Kickmoor - Tournament", "tournament window coming back")
     back = p.at
-    p.hear(r"^End tour push button", "the renamed button, focused")
+    p.hear(r"^End tour " + BUTTON, "the renamed button, focused")
     p.at = back
     m = p.hear(r"Tour 1 results: %s versus (\S+), (\d+) to (\d+); (\S+) versus (\S+), \d+ to \d+; "
                r"(\S+) versus (\S+), \d+ to \d+\. %s: place ([1-6]) of 6, (\d+) points?\. "
