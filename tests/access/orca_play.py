@@ -150,7 +150,8 @@ class Player:
 
     def window(self, caption, what):
         """The window opens and Orca names it: its caption first, then what it is."""
-        m = self.hear(r"^(%s: [^.]+) frame\.?$" % re.escape(caption), "the name of the %s" % what)
+        # Orca 43 always adds the role, "frame"; later ones not for a window coming back.
+        m = self.hear(r"^(%s: [^.]+?)(?: frame)?\.?$" % re.escape(caption), "the name of the %s" % what)
         return m.group(1)
 
     def play_match(self, opponent_first=False, aim_check=False):
