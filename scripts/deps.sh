@@ -15,7 +15,7 @@ kickmoor_packages() {
                  x11-utils imagemagick desktop-file-utils appstream dpkg-dev file libxcb1-dev \
                  libxcb-damage0-dev libxcb-xtest0-dev python3 clang-format openbox lintian \
                  man-db dbus-daemon dbus-bin dbus-x11 util-linux procps at-spi2-core python3-gi \
-                 gir1.2-atspi-2.0 libx11-dev libxtst-dev ;;
+                 gir1.2-atspi-2.0 ;;
     esac
   done
 }
