@@ -19,14 +19,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdlib>
+
+#include "ring.h"
 
 namespace {
 
-// The ring's centre lies this far right of and below its top-left corner, as the ball's.
-constexpr int kCentreOffset = 3;
-constexpr int kSize = 5;
 constexpr int kBannerMs = 1500;
 const QColor kBannerGrey{224, 224, 224};
 const QColor kMissBlue{0, 0, 255};
@@ -78,37 +76,21 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        Kick(m_centre == kFirstSpot ? kSecondSpot : kFirstSpot);
+        Kick(bench::OtherSpot(m_centre));
         event->accept();
     }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (m_lineShown) PaintLine(painter);
-        const int left = m_centre.x() - kCentreOffset;
-        const int top = m_centre.y() - kCentreOffset;
-        // The corners and the 3 x 3 middle of the 5 x 5 square stay clear.
-        for (int j = 0; j < kSize; ++j) {
-            for (int i = 0; i < kSize; ++i) {
-                const bool edgeRow = j == 0 || j == kSize - 1;
-                const bool edgeColumn = i == 0 || i == kSize - 1;
-                if (edgeRow == edgeColumn) continue;
-                painter.fillRect(QRect(left + i, top + j, 1, 1), Qt::black);
-            }
-        }
+        bench::PaintRing(painter, m_centre);
     }
 
 private:
-    static constexpr QPoint kFirstSpot{60, 60};
-    static constexpr QPoint kSecondSpot{180, 190};
-
-    static QRect BallRect(QPoint centre) {
-        return QRect(centre.x() - kCentreOffset, centre.y() - kCentreOffset, kSize, kSize);
-    }
-
     QRect LineRect() const { return QRect(m_from, m_centre).normalized().adjusted(0, 0, 1, 1); }
 
-    // Bresenham over whole pixels, end points included, as the match window draws.
+    // Bresenham over whole pixels, end points included: the pixels the match window's
+    // own rule gives, which the anchor draws with no more than Qt.
     void PaintLine(QPainter& painter) const {
         int x = m_from.x(), y = m_from.y();
         const int x2 = m_centre.x(), y2 = m_centre.y();
@@ -132,11 +114,11 @@ private:
 
     void Kick(QPoint to) {
         if (m_lineShown) update(LineRect());
-        update(BallRect(m_centre));
+        update(bench::RingRect(m_centre));
         m_from = m_centre;
         m_centre = to;
         m_lineShown = true;
-        update(BallRect(m_centre));
+        update(bench::RingRect(m_centre));
         update(LineRect());
         ++m_kicks;
         m_score.setText(QStringLiteral("0:0 (%1:0)").arg(m_kicks));
