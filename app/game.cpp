@@ -27,7 +27,7 @@ frmSpl& Game::Notice() {
 frm0& Game::Menu() {
     if (!m_menu) {
         m_menu = std::make_unique<frm0>(MenuExits{
-            [] { state::Module1.Schedule = tournament::FillSchedule(); },
+            [] { state::Module1.Schedule = tournament::FillSchedule(state::Module1.Schedule); },
             [] { state::Module1.Standings = tournament::ResetStandings(state::Module1.Standings); },
             [this] { Tournament().Show(); },
             [this] { Setup().Show(); },

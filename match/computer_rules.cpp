@@ -16,14 +16,14 @@ constexpr std::int32_t kRightGapX = 127;
 constexpr std::int32_t kGoalAimY = 23;
 }  // namespace
 
-PitchPoint ApproachAim(std::int32_t teamNumber, const WholeDraw& draw) {
+PitchPoint ApproachAim(std::int32_t teamNumber, const state::WholeDraw& draw) {
     // floor(r * 10 + 4n) is floor(r * 10) + 4n, since 4n is whole; adding after the floor
     // keeps the single-precision sum from rounding up to the next pixel when r is near 1.
     return PitchPoint{draw(kApproachRange) + 4 * teamNumber + kApproachBaseX,
                       2 * teamNumber + kApproachBaseY};
 }
 
-PitchPoint GoalAim(Approach approach, std::int32_t ballLeft, const WholeDraw& draw) {
+PitchPoint GoalAim(Approach approach, std::int32_t ballLeft, const state::WholeDraw& draw) {
     std::int32_t x = draw(kPlainAimRange) + kPlainAimBaseX;
     if (approach == Approach::Made) {
         if (ballLeft > 90 && ballLeft < 115) {

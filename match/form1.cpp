@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "match/computer_rules.h"
+#include "match/match_model.h"
 #include "match/match_rules.h"
 #include "match/shot_rules.h"
 #include "match/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "state/draws.h"
 #include "state/module1.h"
 
 namespace match {
@@ -27,15 +29,6 @@ constexpr std::int32_t kComputerDelayMs = 500;
 // The kick at goal follows an approach kick sooner than a turn's opening.
 constexpr std::int32_t kAfterApproachMs = 200;
 
-// A fresh turn's ball lands somewhere in the lower part of the pitch.
-constexpr std::int32_t kSpotLeftBase = 8;
-constexpr std::int32_t kSpotLeftRange = 225;
-constexpr std::int32_t kSpotTopBase = 198;
-constexpr std::int32_t kSpotTopRange = 51;
-// Where the ball waits for the first turn of every match after the first.
-constexpr std::int32_t kRestLeft = 111;
-constexpr std::int32_t kRestTop = 240;
-
 const char* const kNoScore = "0:0 (0:0)";
 
 // The keyboard's aim starts every turn at the centre of the goal frame. An arrow moves
@@ -49,14 +42,6 @@ constexpr std::int32_t kAimControlStep = 50;
 // Orange: nothing else on the pitch has it, on a light or a dark desktop.
 constexpr platform::Rgb kAimColor{255, 128, 0};
 
-std::int32_t Draw(std::int32_t n) {
-    return platform::ScaleDraw(platform::Random::Next(), n);
-}
-
-void ReseedFromClock() {
-    platform::Random::Reseed(platform::Clock::Seconds());
-}
-
 }  // namespace
 
 Form1::Form1(MatchExits exits)
@@ -64,7 +49,7 @@ Form1::Form1(MatchExits exits)
       Shape1(*this, platform::ShapeKind::Rectangle, Rect{96, 0, 41, 25}),
       Line1(*this, 0, 24, 240, 24),
       Line3(*this, 112, 26, 120, 26),
-      Shape2(*this, platform::ShapeKind::Circle, Rect{112, 240, 5, 5}),
+      Shape2(*this, platform::ShapeKind::Circle, Rect{kFirstBall.x, kFirstBall.y, 5, 5}),
       Line2(*this, 0, 0, 0, 0),
       Aim(*this, kAimStartX, kAimStartY, kAimColor),
       lbl(*this, Rect{4, 1, 86, 20}, kNoScore, Align::Center),
@@ -76,7 +61,8 @@ Form1::Form1(MatchExits exits)
       Timer2(*this, kComputerDelayMs),
       Timer3(*this, kComputerDelayMs),
       m_exits(std::move(exits)),
-      m_referee(Module1) {
+      m_referee(Module1),
+      m_model(state::Draw, state::ReseedFromClock) {
     platform::Check(m_exits.ShowTournament && m_exits.ShowMainMenu,
                     "the match window needs both of its exits");
     Line2.SetVisible(false);
@@ -113,15 +99,18 @@ Form1::Form1(MatchExits exits)
     Timer3.OnTimer([this] { Timer3_Timer(); });
 }
 
+PitchPoint PressAim(float x, float y) {
+    return {platform::RoundHalfEven(x), platform::RoundHalfEven(y)};
+}
+
 void Form1::PressOnPitch(float x, float y) {
     if (!m_referee.TakesInput()) return;
-    const std::int32_t tx = platform::RoundHalfEven(x);
-    const std::int32_t ty = platform::RoundHalfEven(y);
+    const PitchPoint aim = PressAim(x, y);
     if (m_pressAim) {
-        m_pressAim(tx, ty);
+        m_pressAim(aim);
         return;
     }
-    Shoot(tx, ty);
+    Shoot(aim.x, aim.y);
 }
 
 // The keys of the match. The focus is on the pitch (the window itself) or on the shown
@@ -131,7 +120,7 @@ void Form1::PressOnPitch(float x, float y) {
 // before it moves or kicks.
 bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     using platform::Key;
-    const bool plain = (key.shift & (platform::kCtrl | platform::kAlt)) == 0;
+    const bool plain = (key.modifiers & (platform::kCtrl | platform::kAlt)) == 0;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     bool kick = false;
@@ -162,7 +151,7 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
         case Key::Other:
             return false;
     }
-    if ((dx != 0 || dy != 0) && (key.shift & platform::kAlt) != 0) return false;
+    if ((dx != 0 || dy != 0) && (key.modifiers & platform::kAlt) != 0) return false;
     if (!m_referee.TakesInput()) return true;
     if (!m_keysUsed) {
         m_keysUsed = true;
@@ -174,9 +163,9 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
         if (!key.repeat) PressOnPitch(static_cast<float>(Aim.X()), static_cast<float>(Aim.Y()));
         return true;
     }
-    const std::int32_t step = (key.shift & platform::kCtrl) != 0    ? kAimControlStep
-                              : (key.shift & platform::kShift) != 0 ? kAimShiftStep
-                                                                    : kAimStep;
+    const std::int32_t step = (key.modifiers & platform::kCtrl) != 0    ? kAimControlStep
+                              : (key.modifiers & platform::kShift) != 0 ? kAimShiftStep
+                                                                        : kAimStep;
     const platform::Rect pitch = ClientRect();
     Aim.SetPoint(std::clamp(Aim.X() + dx * step, 0, pitch.width - 1),
                  std::clamp(Aim.Y() + dy * step, 0, pitch.height - 1));
@@ -193,10 +182,6 @@ void Form1::ShowAim() {
     Aim.SetVisible(m_keysUsed && m_referee.TakesInput() && HasFocus() && Visible());
 }
 
-void Form1::RedirectPressesForTest(std::function<void(std::int32_t, std::int32_t)> aim) {
-    m_pressAim = std::move(aim);
-}
-
 // Kicks.
 
 void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
@@ -211,27 +196,24 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
         case KickCharge::Free:
             break;
     }
-    const PitchPoint from{platform::RoundHalfEven(Shape2.Left() + kBallOffset),
-                          platform::RoundHalfEven(Shape2.Top() + kBallOffset)};
-    ReseedFromClock();
-    Line2.SetStart(from.x, from.y);
-    const PitchPoint end = ScatterKick(from, PitchPoint{tx, ty}, Draw);
-    const KickEnd kick = ResolveKick(from, end);
-    Shape2.SetLeft(kick.rest.x - kBallOffset);
-    Shape2.SetTop(kick.rest.y - kBallOffset);
-    Line2.SetEnd(kick.rest.x, kick.rest.y);
+    const PlayedKick kick = m_model.Kick(PitchPoint{tx, ty});
+    Line2.SetStart(kick.from.x, kick.from.y);
+    ShowBall();
+    Line2.SetEnd(kick.end.rest.x, kick.end.rest.y);
     Line2.SetVisible(true);
-    if (kick.outcome == KickOutcome::Short) {
+    if (kick.end.outcome == KickOutcome::Short) {
         Command1.SetVisible(true);
         return;
     }
     Command1.SetVisible(false);
-    EndShot(m_referee.EndShot(kick.outcome));
+    EndShot(m_referee.EndShot(kick.end.outcome));
 }
 
-std::int32_t Form1::CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                              std::int32_t y) {
-    return match::CrossingX(x1, y1, x2, y2, y);
+// The ball shape only shows the model's ball.
+void Form1::ShowBall() {
+    const PitchPoint ball = m_model.Ball();
+    Shape2.SetLeft(ball.x);
+    Shape2.SetTop(ball.y);
 }
 
 void Form1::Command1_Click() {
@@ -260,12 +242,11 @@ void Form1::Timer1_Timer() {
         return;
     }
     Line2.SetVisible(false);
-    ReseedFromClock();
+    m_model.PlaceForTurn();
     // Side 0 plays a black-rimmed ball and side 1 a red-rimmed one.
     Shape2.SetBorderColor(Shape2.BorderColor() == platform::kRed ? platform::kBlack
                                                                  : platform::kRed);
-    Shape2.SetLeft(Draw(kSpotLeftRange) + kSpotLeftBase);
-    Shape2.SetTop(Draw(kSpotTopRange) + kSpotTopBase);
+    ShowBall();
     lbl2.SetCaption(m_referee.TeamNameOf(next->side));
     lbl3.SetCaption(StarText(next->stars));
     StartComputerTurn(next->play);
@@ -277,10 +258,9 @@ void Form1::EndMatch() {
     const MatchEnd end = m_referee.EndMatch();
     platform::MessageBox(end.message);
     m_referee.NewMatch();
-    ReseedFromClock();
+    m_model.PlaceAtRest();
     Line2.SetVisible(false);
-    Shape2.SetLeft(kRestLeft);
-    Shape2.SetTop(kRestTop);
+    ShowBall();
     Shape2.SetBorderColor(platform::kBlack);
     m_keysUsed = false;
     ShowAim();
@@ -315,18 +295,15 @@ void Form1::StartComputerTurn(TurnPlay play) {
 void Form1::Timer3_Timer() {
     Timer2.SetInterval(kAfterApproachMs);
     Timer3.SetEnabled(false);
-    ReseedFromClock();
     const std::int32_t team = m_referee.TeamOf(m_referee.Side());
-    const PitchPoint aim = ApproachAim(Module1.TeamNumber[static_cast<std::size_t>(team)], Draw);
+    const PitchPoint aim = m_model.ApproachAim(Module1.TeamNumber[static_cast<std::size_t>(team)]);
     // The turn's first kick: it costs no star and always stops short of the goal line.
     Shoot(aim.x, aim.y);
     Timer2.SetEnabled(true);
 }
 
 void Form1::Timer2_Timer() {
-    ReseedFromClock();
-    const PitchPoint aim =
-        GoalAim(m_referee.UseBonus() ? Approach::Made : Approach::None, Shape2.Left(), Draw);
+    const PitchPoint aim = m_model.GoalAim(m_referee.UseBonus() ? Approach::Made : Approach::None);
     Shoot(aim.x, aim.y);
     Timer2.SetEnabled(false);
     Timer2.SetInterval(kComputerDelayMs);

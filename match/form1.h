@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "match/match_model.h"
 #include "match/referee.h"
 #include "platform/controls.h"
 #include "platform/drawn.h"
@@ -21,6 +22,10 @@ struct MatchExits {
     std::function<void()> ShowTournament;
     std::function<void()> ShowMainMenu;
 };
+
+// The pitch point a press at (x, y) client pixels aims at: a fractional position, as a
+// scaled screen or a touch gives, rounds half to even.
+PitchPoint PressAim(float x, float y);
 
 // The match window: the pitch seen from above with the goal at the top, where one
 // shoot-out between side 0 and side 1 is played.
@@ -43,28 +48,26 @@ public:
     platform::Timer Timer2;     // delay before the computer's kick at goal
     platform::Timer Timer3;     // delay before the computer's approach kick
 
-    // The turn state, for tests to read as the referee keeps it.
+    // Read by tests only: the turn state as the referee keeps it.
     const Referee& State() const { return m_referee; }
 
     // A kick of the ball toward (tx, ty).
     void Shoot(std::int32_t tx, std::int32_t ty);
-    static std::int32_t CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                  std::int32_t y2, std::int32_t y);
     // Skip.
     void Command1_Click();
     void Timer1_Timer();
     void Timer3_Timer();
     void Timer2_Timer();
 
-    // Where a press on the pitch sends its aim instead of kicking, for tests that check
-    // how presses aim; the game never sets it. An empty function restores the kick.
-    void RedirectPressesForTest(std::function<void(std::int32_t tx, std::int32_t ty)> aim);
-
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
 
 private:
+    // Tests place the ball through it, as the model would have put it, and through it
+    // keep the aim of a press instead of kicking; the game never does either.
+    friend class Form1TestPeer;
+
     // A press on the pitch at a position in client pixels, possibly fractional.
     void PressOnPitch(float x, float y);
     // A key that reached the pitch: returns whether the match used it.
@@ -73,6 +76,7 @@ private:
     // The aim marker shows while the pitch has the focus in a turn the player can play,
     // once the keyboard has been used in the match.
     void ShowAim();
+    void ShowBall();
     void EndShot(const TurnClosed& closed);
     void EndMatch();
     void ShowBonusStars();
@@ -81,7 +85,9 @@ private:
 
     MatchExits m_exits;
     Referee m_referee;
-    std::function<void(std::int32_t, std::int32_t)> m_pressAim;
+    MatchModel m_model;
+    // Set only by the test peer: where a press sends its aim instead of kicking.
+    std::function<void(PitchPoint)> m_pressAim;
     // The keyboard has been used in this match: from now on the aim marker shows.
     bool m_keysUsed = false;
 };

@@ -55,6 +55,9 @@ public:
     // All counters zero, as the window's variables are until it first loads.
     explicit Referee(state::Module1Data& shared) : m_shared(&shared) {}
 
+    // ShotNumber, GoalsOf, ShotsOf, ShotTaken, ResultShowing and ComputerTurn are read by
+    // tests only; the window asks TakesInput, UseBonus and the outcomes.
+
     // The turn about to be played, counted over both sides from 1.
     std::int32_t ShotNumber() const { return m_shotNumber; }
     // The side whose turn it is, 0 or 1.

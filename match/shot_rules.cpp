@@ -23,7 +23,7 @@ std::int32_t CrossingX(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     return x1 + ((y - y1) * (x2 - x1)) / (y2 - y1);
 }
 
-PitchPoint ScatterKick(PitchPoint from, PitchPoint target, const WholeDraw& draw) {
+PitchPoint ScatterKick(PitchPoint from, PitchPoint target, const state::WholeDraw& draw) {
     const std::int32_t rise = from.y - target.y;
     std::int32_t spread = rise / kSidewaysDivisor;
     if (rise > kFirstSpreadRise) spread += draw(kFirstSpreadRange);

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/types.h"
+#include "state/draws.h"
 
 namespace match {
-
-// One random whole number: floor(r * n) for a fresh r with 0 <= r < 1. For n > 0 that is
-// 0..n-1; for n = 0 it is 0; for n < 0 it is n..0, as floor goes toward minus infinity.
-using WholeDraw = std::function<std::int32_t(std::int32_t n)>;
 
 // The x at which the line through (x1, y1) and (x2, y2) crosses height y. The offset from
 // x1 is cut toward x1 (truncating division), never rounded away from it. Needs y2 != y1.
@@ -36,7 +32,7 @@ struct PitchPoint {
 // Where a kick from `from` aimed at `target` actually ends, before the goal is judged.
 // Draws two to four numbers: the rise's extra sideways spread above 30 and above 70
 // pixels (only when the rise is that long), then the end x, then the end y.
-PitchPoint ScatterKick(PitchPoint from, PitchPoint target, const WholeDraw& draw);
+PitchPoint ScatterKick(PitchPoint from, PitchPoint target, const state::WholeDraw& draw);
 
 enum class KickOutcome { Short, Miss, Catch, Goal };
 

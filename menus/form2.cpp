@@ -22,7 +22,7 @@ Form2::Form2(std::function<void()> showMatch)
     // the focus is.
     OnKeyDown([this](const platform::KeyDown& key) {
         if (key.key != platform::Key::Letter || key.letter != 'G' ||
-            (key.shift & platform::kCtrl) != 0) {
+            (key.modifiers & platform::kCtrl) != 0) {
             return false;
         }
         if (!key.repeat) Label3_Click();

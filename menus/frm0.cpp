@@ -5,29 +5,15 @@
 
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "state/draws.h"
 #include "state/module1.h"
 
 namespace menus {
 
 using state::Module1;
 
-namespace {
-
-// The menu owns the generator and reseeds it from the clock; the draws of the opponents
-// only take whole numbers from it.
-std::int32_t Draw(std::int32_t n) {
-    return platform::ScaleDraw(platform::Random::Next(), n);
-}
-
-void ReseedFromClock() {
-    platform::Random::Reseed(platform::Clock::Seconds());
-}
-
-}  // namespace
-
 Enemy PickEnemy(const state::WholeDraw& draw) {
-    const std::int32_t n = draw(13);
-    platform::Check(n >= 0 && n <= 12, "a team number is 0..12");
+    const std::int32_t n = state::DrawTeamNumber(draw);
     return Enemy{n, "Enemy-" + platform::Str(n)};
 }
 
@@ -63,8 +49,10 @@ void frm0::Form_Unload() {
 void frm0::Command1_Click() {
     Module1.TeamName[1] = Text1.Text();
     Module1.TournamentMode = 1;
-    ReseedFromClock();
-    state::PickOpponents(Draw);
+    // The menu owns the generator: the draws of the opponents only take whole numbers
+    // from it.
+    state::ReseedFromClock();
+    state::PickOpponents(state::Draw);
     m_exits.ResetStandings();
     Hide();
     m_exits.ShowTournament();
@@ -73,8 +61,8 @@ void frm0::Command1_Click() {
 // Single Match, against one computer team drawn here.
 void frm0::Command3_Click() {
     Module1.TournamentMode = 0;
-    ReseedFromClock();
-    const Enemy enemy = PickEnemy(Draw);
+    state::ReseedFromClock();
+    const Enemy enemy = PickEnemy(state::Draw);
     Module1.TeamName[1] = Text1.Text();
     Module1.TeamNumber[1] = -1;
     Module1.TeamNumber[2] = enemy.number;

@@ -6,7 +6,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
-#include "state/module1.h"
+#include "state/draws.h"
 
 namespace menus {
 

@@ -208,18 +208,10 @@ LabelWidget::LabelWidget(QWidget* parent) : QLabel(parent) {
 }
 
 bool LabelWidget::event(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::TouchBegin: {
-            event->accept();
-            m_pressed = true;
-            if (mouseDown) {
-                const MouseDown down = ToTapDown(*static_cast<QTouchEvent*>(event));
-                Runtime::Dispatch([&] { mouseDown(down); });
-            }
-            return true;
-        }
-        case QEvent::TouchEnd: {
-            event->accept();
+    // Pressed before the press is passed on, as a mouse press is.
+    if (event->type() == QEvent::TouchBegin) m_pressed = true;
+    switch (TakeTouch(event, mouseDown)) {
+        case TouchStep::Up: {
             const auto& points = static_cast<QTouchEvent*>(event)->points();
             const bool inside =
                 !points.isEmpty() && rect().contains(points.first().position().toPoint());
@@ -228,16 +220,16 @@ bool LabelWidget::event(QEvent* event) {
             if (wasPressed && inside && click) Runtime::Dispatch(click);
             return true;
         }
-        case QEvent::TouchCancel:
+        case TouchStep::Cancel:
             m_pressed = false;
-            event->accept();
             return true;
-        case QEvent::TouchUpdate:
-            event->accept();
+        case TouchStep::Down:
+        case TouchStep::Move:
             return true;
-        default:
-            return QLabel::event(event);
+        case TouchStep::NotTouch:
+            break;
     }
+    return QLabel::event(event);
 }
 
 // A label takes every press made on it, so none falls through to what lies beneath
@@ -267,8 +259,7 @@ struct Label::Events {
     LabelWidget* widget;
 };
 
-Control::Control(Form& owner, QWidget* widget, Rect bounds) : m_widget(widget) {
-    (void)owner;
+Control::Control(QWidget* widget, Rect bounds) : m_widget(widget) {
     m_widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
     m_widget->setFont(detail::MakeFont(m_font));
     m_widget->show();
@@ -363,12 +354,8 @@ void Control::SetAccessibleDescription(const std::string& description) {
     m_widget->setAccessibleDescription(ToQt(description));
 }
 
-std::string Control::AccessibleDescription() const {
-    return FromQt(m_widget->accessibleDescription());
-}
-
 Label::Label(Form& owner, Rect bounds, std::string caption, Align align)
-    : Control(owner, (detail::InstallAccessibility(), new LabelWidget(owner.widget())), bounds),
+    : Control((detail::InstallAccessibility(), new LabelWidget(owner.widget())), bounds),
       m_events(std::make_unique<Events>()) {
     auto* label = static_cast<LabelWidget*>(m_widget);
     m_events->widget = label;
@@ -452,7 +439,7 @@ void Label::OnClick(std::function<void()> handler) {
 }
 
 Button::Button(Form& owner, Rect bounds, std::string caption)
-    : Control(owner, new ButtonWidget(owner.widget()), bounds) {
+    : Control(new ButtonWidget(owner.widget()), bounds) {
     auto* button = static_cast<QPushButton*>(m_widget);
     button->setAutoDefault(false);
     // The button clicks with the left button only and lets the toolkit hand every other
@@ -483,7 +470,7 @@ void Button::Press() {
 }
 
 CheckBox::CheckBox(Form& owner, Rect bounds, std::string caption)
-    : Control(owner, new QCheckBox(owner.widget()), bounds) {
+    : Control(new QCheckBox(owner.widget()), bounds) {
     auto* box = static_cast<QCheckBox*>(m_widget);
     box->setText(PlainMnemonic(caption));
     FitCaption(caption);
@@ -508,7 +495,7 @@ void CheckBox::OnClick(std::function<void()> handler) {
 }
 
 TextBox::TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength)
-    : Control(owner, new QLineEdit(owner.widget()), bounds), m_maxLength(maxLength) {
+    : Control(new QLineEdit(owner.widget()), bounds) {
     auto* edit = static_cast<QLineEdit*>(m_widget);
     edit->setValidator(new CharLimit(maxLength, edit));
     edit->setFrame(true);
@@ -529,7 +516,7 @@ void TextBox::SetText(const std::string& text) {
 }
 
 NoteBox::NoteBox(Form& owner, Rect bounds, const std::string& text)
-    : Control(owner, new QLabel(owner.widget()), bounds) {
+    : Control(new QLabel(owner.widget()), bounds) {
     // A notice to read: a framed label that takes the focus and lets its text be
     // selected looks and behaves like a read-only text box, and starts far quicker
     // than a text editor.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -50,6 +51,7 @@ public:
     void SetFont(const Font& font);
     Font GetFont() const;
     void SetForeColor(Rgb color);
+    // Read by tests only, as a player sees the colour.
     Rgb ForeColor() const;
     // Makes the control take the focus when its window opens.
     void SetFocus();
@@ -61,12 +63,11 @@ public:
     std::string AccessibleName() const;
     // Said after the name, when the player asks more of the control or a notice is told.
     void SetAccessibleDescription(const std::string& description);
-    std::string AccessibleDescription() const;
 
     QWidget* widget() const { return m_widget; }
 
 protected:
-    Control(Form& owner, QWidget* widget, Rect bounds);
+    Control(QWidget* widget, Rect bounds);
     // Draws the caption now shown, as the game gave it, in the control's font, or smaller
     // where that would not fit.
     void FitCaption(const std::string& caption);
@@ -102,6 +103,7 @@ public:
     // A fixed spoken name, whatever the caption.
     void SetAccessibleName(const std::string& name) override;
     void SetAnnounce(Announce announce);
+    // Read by tests only, as a player sees the background.
     Rgb BackColor() const;
     bool Transparent() const;
     void SetUnderline(bool underline);
@@ -140,6 +142,7 @@ public:
     CheckBox(Form& owner, Rect bounds, std::string caption);
     // 1 = ticked, 0 = not.
     std::int32_t Value() const;
+    // Set by tests only, as a program may set it: the click handler runs as for a tick.
     void SetValue(std::int32_t value);
     // Runs after every change of the value, whoever made it.
     void OnClick(std::function<void()> handler);
@@ -157,10 +160,6 @@ public:
     TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength);
     std::string Text() const;
     void SetText(const std::string& text);
-    std::int32_t MaxLength() const { return m_maxLength; }
-
-private:
-    std::int32_t m_maxLength;
 };
 
 // A read-only multi-line text that takes the focus and can be selected, for the
@@ -171,11 +170,7 @@ public:
     std::string Text() const;
 };
 
-}  // namespace platform
-
-#include <vector>
-
-namespace platform {
 // The order in which Tab moves the focus through these controls.
 void SetTabOrder(const std::vector<Control*>& controls);
+
 }  // namespace platform

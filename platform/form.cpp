@@ -20,6 +20,7 @@
 #include "platform/panels.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
+#include "platform/window_placer.h"
 
 namespace platform {
 
@@ -50,6 +51,11 @@ struct FormPainter {
 
 namespace detail {
 
+std::int32_t ModifiersOf(Qt::KeyboardModifiers mods) {
+    return (mods & Qt::ShiftModifier ? kShift : 0) | (mods & Qt::ControlModifier ? kCtrl : 0) |
+           (mods & Qt::AltModifier ? kAlt : 0);
+}
+
 MouseDown ToMouseDown(const QMouseEvent& event) {
     MouseDown down;
     switch (event.button()) {
@@ -66,9 +72,7 @@ MouseDown ToMouseDown(const QMouseEvent& event) {
             down.button = MouseButton::Other;
             break;
     }
-    const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
-                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.modifiers = ModifiersOf(event.modifiers());
     down.x = static_cast<float>(event.position().x());
     down.y = static_cast<float>(event.position().y());
     return down;
@@ -104,18 +108,14 @@ KeyDown ToKeyDown(const QKeyEvent& event) {
             }
             break;
     }
-    const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
-                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.modifiers = ModifiersOf(event.modifiers());
     down.repeat = event.isAutoRepeat();
     return down;
 }
 
 MouseDown ToTapDown(const QTouchEvent& event) {
     MouseDown down;
-    const auto mods = event.modifiers();
-    down.shift = (mods & Qt::ShiftModifier ? kShift : 0) |
-                 (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0);
+    down.modifiers = ModifiersOf(event.modifiers());
     if (!event.points().isEmpty()) {
         down.x = static_cast<float>(event.points().first().position().x());
         down.y = static_cast<float>(event.points().first().position().y());
@@ -146,26 +146,34 @@ void FormWidget::TakeTaps() {
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
-bool FormWidget::event(QEvent* event) {
+TouchStep TakeTouch(QEvent* event, const std::function<void(const MouseDown&)>& mouseDown) {
     switch (event->type()) {
-        case QEvent::TouchBegin: {
-            // A tap on a control that takes no touch and passes no press on (a button)
-            // never comes here: the toolkit makes a press on that control of it.
+        case QEvent::TouchBegin:
             event->accept();
             if (mouseDown) {
                 const MouseDown down = ToTapDown(*static_cast<QTouchEvent*>(event));
                 Runtime::Dispatch([&] { mouseDown(down); });
             }
-            return true;
-        }
+            return TouchStep::Down;
         case QEvent::TouchUpdate:
+            event->accept();
+            return TouchStep::Move;
         case QEvent::TouchEnd:
+            event->accept();
+            return TouchStep::Up;
         case QEvent::TouchCancel:
             event->accept();
-            return true;
+            return TouchStep::Cancel;
         default:
-            return QWidget::event(event);
+            return TouchStep::NotTouch;
     }
+}
+
+bool FormWidget::event(QEvent* event) {
+    // A tap on a control that takes no touch and passes no press on (a button) never
+    // comes here: the toolkit makes a press on that control of it.
+    if (TakeTouch(event, mouseDown) != TouchStep::NotTouch) return true;
+    return QWidget::event(event);
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -216,25 +224,6 @@ namespace {
 void Bring(QWidget* window) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     window->activateWindow();
-}
-
-// Centres a window on its first showing, and moves it back inside the screen's
-// available area whenever it is shown, since a window off screen cannot be played. A
-// window larger than the area keeps its title bar's left end on screen, so that it can
-// still be moved.
-void KeepOnScreen(QWidget* window, bool centre) {
-    QScreen* screen = window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    // A window's position is its frame's; before the first showing the window manager
-    // has not framed it yet, and the frame is the client area.
-    const QRect frame = window->frameGeometry();
-    QPoint topLeft = frame.topLeft();
-    if (centre) topLeft = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
-    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
-    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
-    if (topLeft != frame.topLeft()) window->move(topLeft);
 }
 
 void FillPixel(QPainter& painter, int x, int y, const QColor& color) {
@@ -340,9 +329,13 @@ Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHei
     m_impl->widget = new detail::FormWidget(*this, flags);
     auto* w = m_impl->widget;
     // The launch notice is a passing window: no taskbar or pager lists it.
-    if (kind == FormKind::Notice) detail::KeepOffPanels(*w);
+    if (kind == FormKind::Notice) {
+        detail::KeepOffPanels(*w);
+        detail::BelongToNoOne(*w);
+    }
     w->setWindowTitle(detail::ToQt(caption));
     w->setFixedSize(clientWidth, clientHeight);
+    detail::KeepFixedSize(*w);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->mouseDown = [this](const MouseDown& down) {
         if (m_impl->mouseDown) m_impl->mouseDown(down);
@@ -388,13 +381,14 @@ void Form::Show() {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
     if (w->isVisible()) {
-        KeepOnScreen(w, false);
+        detail::KeepInside(*w);
         Bring(w);
         return;
     }
-    KeepOnScreen(w, !m_impl->placed);
+    detail::PlaceBeforeShow(*w, !m_impl->placed);
     m_impl->placed = true;
     w->show();
+    detail::PlaceAfterShow(*w);
     Bring(w);
     std::weak_ptr<bool> alive = m_impl->alive;
     Runtime::Post([this, alive] {
@@ -404,6 +398,7 @@ void Form::Show() {
 }
 
 void Form::Hide() {
+    detail::RememberPlace(*m_impl->widget);
     m_impl->widget->hide();
 }
 

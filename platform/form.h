@@ -42,6 +42,7 @@ public:
     void Unload();
 
     bool Visible() const;
+    // Read by tests only: whether Form_Load has run.
     bool Loaded() const;
     std::string Caption() const;
     Rect ClientRect() const;

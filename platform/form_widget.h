@@ -7,6 +7,7 @@
 #include <QTouchEvent>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/keys.h"
@@ -57,6 +58,9 @@ private:
     Form& m_form;
 };
 
+// The Shift, Control and Alt keys held, as the bits of ModifierMask.
+std::int32_t ModifiersOf(Qt::KeyboardModifiers mods);
+
 MouseDown ToMouseDown(const QMouseEvent& event);
 
 // A finger put down on a touch screen, as a press of the left button at the first touch
@@ -64,6 +68,14 @@ MouseDown ToMouseDown(const QMouseEvent& event);
 // half away from zero; taken here, the point keeps its fraction and is rounded as a
 // press's is.
 MouseDown ToTapDown(const QTouchEvent& event);
+
+// What a touch event did, once taken.
+enum class TouchStep { Down, Move, Up, Cancel, NotTouch };
+
+// Takes a touch event: a finger put down reaches `mouseDown` as a tap (ToTapDown), and
+// every touch event is accepted so that the toolkit makes no press of its own of it.
+// Any other event is left alone, as NotTouch.
+TouchStep TakeTouch(QEvent* event, const std::function<void(const MouseDown&)>& mouseDown);
 
 // Keeps input from the game's windows that cannot take it: whatever reaches a window
 // that is hidden (queued input included), and a double click's second press on a

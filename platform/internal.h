@@ -55,6 +55,5 @@ std::string FromQt(const QString& text);
 QColor ToQColor(Rgb color);
 Rgb FromQColor(const QColor& color);
 QFont MakeFont(const Font& font);
-Font FontOf(const QFont& font);
 
 }  // namespace platform::detail

@@ -8,13 +8,13 @@ namespace platform {
 // text box) never come this way.
 enum class Key { Other, Left, Right, Up, Down, Space, Enter, Letter };
 
-// A key pressed on a window and taken by none of its controls. Shift uses the bits of
-// ShiftMask (types.h).
+// A key pressed on a window and taken by none of its controls. The modifiers use the
+// bits of ModifierMask (types.h).
 struct KeyDown {
     Key key = Key::Other;
     // For Key::Letter: the letter in upper case, 'A'..'Z'.
     char letter = 0;
-    std::int32_t shift = 0;
+    std::int32_t modifiers = 0;
     // Held down, the key comes again and again: every press after the first is a repeat.
     bool repeat = false;
 };

@@ -25,6 +25,7 @@
 #include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/numbers.h"
+#include "platform/window_placer.h"
 
 namespace platform {
 namespace detail {
@@ -62,14 +63,6 @@ QFont MakeFont(const Font& font) {
     result.setBold(font.weight == FontWeight::Bold);
     result.setUnderline(font.underline);
     result.setStyleStrategy(QFont::PreferAntialias);
-    return result;
-}
-
-Font FontOf(const QFont& font) {
-    Font result;
-    result.points = font.pixelSize() * 72.0 / 96.0;
-    result.weight = font.bold() ? FontWeight::Bold : FontWeight::Regular;
-    result.underline = font.underline();
     return result;
 }
 
@@ -380,6 +373,7 @@ void MessageBox(const std::string& prompt, const std::string& title) {
     }
     QMessageBox box;
     SetUpBox(box, prompt, title);
+    detail::PlaceBox(box);
     box.exec();
 }
 

@@ -27,10 +27,9 @@ public:
     void Cls();
     void SetCurrentX(float x) { m_x = x; }
     void SetCurrentY(float y) { m_y = y; }
-    float CurrentX() const { return m_x; }
-    float CurrentY() const { return m_y; }
     void SetFontBold(bool bold) { m_bold = bold; }
     void SetFontItalic(bool italic) { m_italic = italic; }
+    // Read by tests only.
     bool FontBold() const { return m_bold; }
     bool FontItalic() const { return m_italic; }
 

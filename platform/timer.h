@@ -17,6 +17,7 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
+    // Read by tests only, as are Interval and the state they report.
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     std::int32_t Interval() const { return m_interval; }

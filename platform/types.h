@@ -30,14 +30,15 @@ struct Rect {
 
 enum class MouseButton { Left, Right, Middle, Other };
 
-// Shift state as the game sees it: any combination of these bits.
-enum ShiftMask : std::int32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+// The Shift, Control and Alt keys held, as the game sees them: any combination of
+// these bits.
+enum ModifierMask : std::int32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
 // A mouse press, with the position relative to the control that took it. Positions
 // are single precision because the toolkit may report fractions at fractional scales.
 struct MouseDown {
     MouseButton button = MouseButton::Left;
-    std::int32_t shift = 0;
+    std::int32_t modifiers = 0;
     float x = 0;
     float y = 0;
 };

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/numbers.h"
-#include "platform/runtime.h"
 
 namespace state {
 
@@ -15,8 +14,7 @@ void PickOpponents(const WholeDraw& draw) {
     for (std::int32_t i = 2; i <= 6; ++i) {
         std::int32_t n = 0;
         do {
-            n = draw(13);
-            platform::Check(n >= 0 && n <= 12, "a team number is 0..12");
+            n = DrawTeamNumber(draw);
         } while (taken[n]);
         Module1.TeamNumber[i] = n;
         Module1.TeamName[i] = "Ko-" + platform::Str(n);

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "state/draws.h"
 
 namespace state {
 
@@ -36,10 +37,6 @@ struct Module1Data {
 
 // The one instance; every run starts from the values above.
 extern Module1Data Module1;
-
-// One random whole number: floor(r * n) for a fresh r with 0 <= r < 1, so 0..n-1 for
-// n > 0. The window that draws owns the generator and its seed.
-using WholeDraw = std::function<std::int32_t(std::int32_t n)>;
 
 // Draws the tournament's five computer teams: five different numbers 0..12 named "Ko-n".
 // A number already taken is drawn again.

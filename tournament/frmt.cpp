@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "platform/types.h"
+#include "state/draws.h"
 #include "state/module1.h"
 #include "tournament/rules.h"
 #include "tournament/spoken.h"
@@ -50,8 +51,8 @@ frmT::frmT(std::function<void()> showMatch)
     Label2.SpeakAs(tournament::SpokenTour);
 }
 
-std::int32_t frmT::SimulateGoals() {
-    platform::Random::Reseed(platform::Clock::Seconds());
+std::int32_t frmT::ReseedAndSimulateGoals() {
+    state::ReseedFromClock();
     return tournament::SimulateGoals([] { return platform::Random::Next(); });
 }
 
@@ -152,8 +153,8 @@ void frmT::Command1_Click() {
             const std::int32_t home = module.Schedule[m_tour][2 * m];
             const std::int32_t away = module.Schedule[m_tour][2 * m + 1];
             if (home != kPlayerTeam && away != kPlayerTeam) {
-                m_result[2 * m] = SimulateGoals();
-                m_result[2 * m + 1] = SimulateGoals();
+                m_result[2 * m] = ReseedAndSimulateGoals();
+                m_result[2 * m + 1] = ReseedAndSimulateGoals();
                 continue;
             }
             module.FiveShotsMode = true;

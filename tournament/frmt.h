@@ -25,6 +25,7 @@ public:
     platform::Button Command1;  // "Begin tour" or "End tour"
     platform::Label Label2;     // the tour's heading and its list of matches
 
+    // Read by tests only: the tour cycle's state as the window keeps it.
     const std::string& TourList() const { return m_tourList; }
     // 0 until the first "Begin tour", then the tour in play, 1..5.
     std::int32_t Tour() const { return m_tour; }
@@ -33,13 +34,14 @@ public:
     // True while the tour's results are booked and the button reads "End tour".
     bool TourPlayed() const { return m_tourPlayed; }
 
-    // Reseeds the generator from the clock, then draws one computer team's goals.
-    std::int32_t SimulateGoals();
+    // Reseeds the generator from the clock, then draws one computer team's goals. The
+    // tour's own draws; public so that tests draw with it as the tour does.
+    std::int32_t ReseedAndSimulateGoals();
     // Ranks the teams into the standings, then prints the whole table again.
     void DrawStandings();
-    void BuildTourList(std::int32_t tour, Scores withScores);
 
 private:
+    void BuildTourList(std::int32_t tour, Scores withScores);
     void Form_Activate() override;
     void Form_Unload() override;
     void Command1_Click();

@@ -36,8 +36,7 @@ bool IsTeam(std::int32_t team) {
 
 }  // namespace
 
-ScheduleTable FillSchedule() {
-    ScheduleTable schedule{};
+ScheduleTable FillSchedule(ScheduleTable schedule) {
     for (std::int32_t tour = 1; tour <= kTours; ++tour) {
         schedule[tour] = kSchedule[tour - 1];
     }

@@ -18,9 +18,10 @@ using TeamValues = std::array<std::int32_t, 7>;
 // One fresh r with 0 <= r < 1.
 using ChanceDraw = std::function<float()>;
 
-// The fixed schedule of tours 1..5: every pair of teams meets once, every team plays
-// once per tour, and team 1 is always the home team of match 0. Tour 0 is all zeros.
-ScheduleTable FillSchedule();
+// `schedule` with the fixed tours 1..5 written in: every pair of teams meets once, every
+// team plays once per tour, and team 1 is always the home team of match 0. Tour 0 is
+// never played and is kept as given.
+ScheduleTable FillSchedule(ScheduleTable schedule);
 
 // `standings` with every pairing cell unplayed (-1), every team's own cell -2 and every
 // total 0. The places are kept as given: the ranking rewrites them before they are ever

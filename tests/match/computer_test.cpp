@@ -176,8 +176,7 @@ protected:
         ASSERT_TRUE(form.State().ComputerTurn());
         m_side = static_cast<std::size_t>(form.State().Side());
         m_shotNumber = form.State().ShotNumber();
-        form.Shape2.SetLeft(left);
-        form.Shape2.SetTop(top);
+        match::Form1TestPeer::PlaceBall(form, {left, top});
         Module1.TeamNumber[2] = teamNumber;
     }
 

@@ -240,12 +240,10 @@ TEST_F(Keyboard, SpaceAndEnterKickExactlyWhereAPressAtTheAimWould) {
             if (byKeys == 1) {
                 Key(Qt::Key_Down);
                 AimAt(form, row.target);
-                form.RedirectPressesForTest([&](std::int32_t x, std::int32_t y) {
-                    aims.push_back({x, y});
-                });
+                match::Form1TestPeer::RedirectPresses(form, &aims);
                 Key(row.key, row.modifiers);
                 EXPECT_EQ(aims, (std::vector<PitchPoint>{row.target}));
-                form.RedirectPressesForTest({});
+                match::Form1TestPeer::RedirectPresses(form, nullptr);
                 rt.ScriptRandom(script);
                 Key(row.key, row.modifiers);
             } else {

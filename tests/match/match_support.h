@@ -50,9 +50,35 @@ inline std::vector<float> SpotAtRest() {
     return {FloatFor(104, 225), FloatFor(42, 51)};
 }
 
+}  // namespace match_test
+
+namespace match {
+
+// Reaches into the window for what only tests do: putting the ball somewhere the game
+// would not, as the model's own ball, shown where the model says.
+class Form1TestPeer {
+public:
+    static void PlaceBall(Form1& form, PitchPoint topLeft) {
+        form.m_model.PlaceBall(topLeft);
+        form.ShowBall();
+    }
+    // From now on a press keeps its aim in `aims` instead of kicking; null restores the
+    // kick.
+    static void RedirectPresses(Form1& form, std::vector<PitchPoint>* aims) {
+        if (aims == nullptr) {
+            form.m_pressAim = nullptr;
+            return;
+        }
+        form.m_pressAim = [aims](PitchPoint aim) { aims->push_back(aim); };
+    }
+};
+
+}  // namespace match
+
+namespace match_test {
+
 inline void PlaceBallCentre(match::Form1& form, std::int32_t x, std::int32_t y) {
-    form.Shape2.SetLeft(x - match::kBallOffset);
-    form.Shape2.SetTop(y - match::kBallOffset);
+    match::Form1TestPeer::PlaceBall(form, {x - match::kBallOffset, y - match::kBallOffset});
 }
 
 inline match::PitchPoint BallCentre(const match::Form1& form) {
@@ -109,9 +135,7 @@ private:
 // kicking.
 struct AimRecorder : match::Form1 {
     explicit AimRecorder(match::MatchExits exits) : Form1(std::move(exits)) {
-        RedirectPressesForTest([this](std::int32_t tx, std::int32_t ty) {
-            aims.push_back({tx, ty});
-        });
+        match::Form1TestPeer::RedirectPresses(*this, &aims);
     }
     std::vector<match::PitchPoint> aims;
 };

@@ -86,7 +86,7 @@ TEST(Controls, LabelTakesPressesWithItsOwnCoordinates) {
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(got.button, MouseButton::Right);
-    EXPECT_EQ(got.shift, kShift);
+    EXPECT_EQ(got.modifiers, kShift);
     EXPECT_FLOAT_EQ(got.x, 5.0f);
     EXPECT_FLOAT_EQ(got.y, 3.0f);
     QTest::mouseClick(panel.label.widget(), Qt::LeftButton, {}, QPoint(5, 3));

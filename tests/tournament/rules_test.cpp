@@ -15,7 +15,7 @@
 namespace {
 
 TEST(Schedule, EveryPairMeetsOnceEveryTeamPlaysEachTourPlayerAlwaysAtHomeFirst) {
-    const tournament::ScheduleTable schedule = tournament::FillSchedule();
+    const tournament::ScheduleTable schedule = tournament::FillSchedule({});
     std::set<std::pair<std::int32_t, std::int32_t>> pairs;
     for (std::int32_t tour = 1; tour <= 5; ++tour) {
         SCOPED_TRACE("tour " + std::to_string(tour));
@@ -30,8 +30,24 @@ TEST(Schedule, EveryPairMeetsOnceEveryTeamPlaysEachTourPlayerAlwaysAtHomeFirst) 
         }
     }
     EXPECT_EQ(pairs.size(), 15u);
-    EXPECT_EQ(tournament::FillSchedule(), schedule);
+    EXPECT_EQ(tournament::FillSchedule({}), schedule);
     EXPECT_EQ(schedule[0], (std::array<std::int32_t, 6>{}));
+}
+
+// Only tours 1..5 are the schedule's own: whatever tour 0 holds stays, and the tours it
+// writes do not depend on what was there before.
+TEST(Schedule, WritesToursOneToFiveAndLeavesTourZeroAsItWas) {
+    tournament::ScheduleTable planted{};
+    for (auto& tour : planted) tour.fill(77);
+    planted[0] = {9, -3, 0, 41, 6, 12};
+    const tournament::ScheduleTable filled = tournament::FillSchedule(planted);
+    EXPECT_EQ(filled[0], planted[0]);
+    const tournament::ScheduleTable fresh = tournament::FillSchedule({});
+    for (std::int32_t tour = 1; tour <= 5; ++tour) {
+        SCOPED_TRACE("tour " + std::to_string(tour));
+        EXPECT_EQ(filled[tour], fresh[tour]);
+        EXPECT_NE(filled[tour], planted[tour]);
+    }
 }
 
 TEST(Standings, ResetMarksOwnCellsUnplayedPairsAndZeroTotalsAndLeavesPlacesAlone) {

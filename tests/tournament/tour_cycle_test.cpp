@@ -32,7 +32,7 @@ std::vector<std::int32_t> GoalsAtClock(std::int64_t ms) {
     tournament::frmT t{[] {}};
     rt.Advance(ms);
     std::vector<std::int32_t> goals;
-    for (std::int32_t i = 0; i < 40; ++i) goals.push_back(t.SimulateGoals());
+    for (std::int32_t i = 0; i < 40; ++i) goals.push_back(t.ReseedAndSimulateGoals());
     return goals;
 }
 

@@ -24,7 +24,7 @@ inline void NewTournament(const std::string& playerName) {
     module.TeamNumber = {0, -1, 7, 0, 12, 3, 9};
     module.TournamentMode = 1;
     module.FiveShotsMode = true;
-    module.Schedule = tournament::FillSchedule();
+    module.Schedule = tournament::FillSchedule(module.Schedule);
     module.Standings = tournament::ResetStandings(module.Standings);
 }
 

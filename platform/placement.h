@@ -1,0 +1,49 @@
+#pragma once
+
+// Where a window's frame goes on the screen: plain arithmetic on screen rectangles, so
+// that the rules are checked without a window manager. Every position is the frame's
+// top-left corner, never the client area's: that is what the player sees move.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace platform::placement {
+
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// How far the frame reaches beyond the client area on each side.
+struct Extents {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend bool operator==(const Extents&, const Extents&) = default;
+};
+
+// The frame around a client area of the given size.
+Rect FrameSize(std::int32_t clientWidth, std::int32_t clientHeight, const Extents& extents);
+
+// Moves a frame back inside the available area. A frame larger than the area keeps its
+// top-left corner (the title bar's left end) on screen, so that it can still be moved.
+Point Clamp(const Rect& area, Point topLeft, std::int32_t width, std::int32_t height);
+
+// The frame centred in the available area, then clamped.
+Point Centred(const Rect& area, std::int32_t width, std::int32_t height);
+
+// A box reporting on the owner's window, placed where it covers none of it: right of
+// the owner's frame, else left, else below, else above, each aligned with the owner's
+// near edge and kept inside the area. When none of these fits, the one that covers the
+// least of the owner.
+Point Beside(const Rect& area, const Rect& owner, std::int32_t width, std::int32_t height);
+
+// What to ask for next, after asking for `asked` put the frame at `landed` instead of
+// `wanted`: the same request moved by the error, since a window manager that shifts one
+// request shifts the next by as much.
+Point Corrected(Point asked, Point wanted, Point landed);
+
+}  // namespace platform::placement

@@ -1,0 +1,440 @@
+#include "platform/window_placer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "platform/placement.h"
+
+namespace platform::detail {
+
+namespace {
+
+using placement::Extents;
+using placement::Point;
+
+Point ToPoint(const QPoint& p) {
+    return Point{p.x(), p.y()};
+}
+QPoint ToQPoint(const Point& p) {
+    return QPoint(p.x, p.y);
+}
+Rect ToRect(const QRect& r) {
+    return Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+Rect AvailableArea(const QWidget& window) {
+    QScreen* screen = window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? ToRect(screen->availableGeometry()) : Rect{0, 0, 1 << 20, 1 << 20};
+}
+
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    const auto cookie = xcb_intern_atom(
+        c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// What the X server says of a window: its client area, its frame, and whether a window
+// manager has taken it on (the manager sets WM_STATE when it does).
+struct Framed {
+    QRect client;
+    QRect frame;
+    bool managed = false;
+};
+
+bool HasWindowManager(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return reply && xcb_get_property_value_length(reply.get()) >= 4;
+}
+
+// In device pixels. The frame is the client area grown by _NET_FRAME_EXTENTS where the
+// window manager publishes them; else the outermost window that holds the client below
+// the root (i3 publishes none), which is the frame the manager drew.
+std::optional<Framed> XFramed(xcb_connection_t* c, xcb_window_t client) {
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr), &std::free);
+    if (!geometry) return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, root, 0, 0),
+                                        nullptr),
+        &std::free);
+    if (!origin) return std::nullopt;
+    Framed result;
+    result.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    result.frame = result.client;
+
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    if (wmState != XCB_ATOM_NONE) {
+        Reply<xcb_get_property_reply_t> state(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, client, wmState, wmState, 0, 1),
+                                   nullptr),
+            &std::free);
+        result.managed = state && xcb_get_property_value_length(state.get()) > 0;
+    }
+    if (!result.managed && !HasWindowManager(c, root)) result.managed = true;
+
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    if (extents != XCB_ATOM_NONE) {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(
+                c, xcb_get_property(c, 0, client, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+            &std::free);
+        if (reply && xcb_get_property_value_length(reply.get()) == 16) {
+            const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+            result.frame = result.client.adjusted(-static_cast<int>(e[0]), -static_cast<int>(e[2]),
+                                                  static_cast<int>(e[1]), static_cast<int>(e[3]));
+            return result;
+        }
+    }
+    xcb_window_t top = client;
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr),
+                                           &std::free);
+        if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) break;
+        top = tree->parent;
+    }
+    if (top != client) {
+        Reply<xcb_get_geometry_reply_t> outer(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr), &std::free);
+        if (outer) {
+            const int border = outer->border_width;
+            result.frame =
+                QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+        }
+    }
+    return result;
+}
+
+QRect ToLogical(const QRect& device, qreal ratio) {
+    if (ratio == 1.0) return device;
+    auto scaled = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
+    return QRect(scaled(device.x()), scaled(device.y()), scaled(device.width()),
+                 scaled(device.height()));
+}
+
+// The window as the player sees it, in the toolkit's logical pixels. Where the toolkit
+// speaks to no X server (the tests' offscreen platform, Wayland), its own idea of the
+// frame is all there is.
+Framed Measure(QWidget& window) {
+    xcb_connection_t* c = XConnection();
+    if (c && window.windowHandle()) {
+        if (auto framed = XFramed(c, static_cast<xcb_window_t>(window.winId()))) {
+            const qreal ratio = window.devicePixelRatioF();
+            framed->client = ToLogical(framed->client, ratio);
+            framed->frame = ToLogical(framed->frame, ratio);
+            return *framed;
+        }
+    }
+    return Framed{window.geometry(), window.frameGeometry(), true};
+}
+
+Extents ExtentsOf(const Framed& f) {
+    return Extents{f.client.left() - f.frame.left(), f.client.top() - f.frame.top(),
+                   f.frame.right() - f.client.right(), f.frame.bottom() - f.client.bottom()};
+}
+
+// What the window manager does to the game's windows is the same for all of them, so
+// what one window taught is where the next starts.
+struct Learnt {
+    std::optional<Extents> extents;
+    std::optional<QPoint> shift;  // where a showing put the frame, less where it was asked
+};
+Learnt g_learnt;
+
+QPointer<QWidget> g_lastShown;
+
+enum class Rule { Centre, Keep, Beside };
+
+class Placer : public QObject {
+public:
+    explicit Placer(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+    }
+
+    static Placer& Of(QWidget& window) {
+        for (QObject* child : window.children()) {
+            if (auto* placer = dynamic_cast<Placer*>(child)) return *placer;
+        }
+        return *new Placer(window);
+    }
+
+    void BeforeShow(Rule rule, QWidget* owner = nullptr) {
+        m_rule = rule;
+        m_owner = owner;
+        // The toolkit's own idea of the frame where nothing better was learnt: none yet
+        // before the first showing.
+        const Extents extents =
+            m_extents          ? *m_extents
+            : g_learnt.extents ? *g_learnt.extents
+                               : ExtentsOf(Framed{m_window.geometry(), m_window.frameGeometry()});
+        const Rect frame = placement::FrameSize(m_window.width(), m_window.height(), extents);
+        const Point wanted = Wanted(frame.width, frame.height);
+        m_wanted = ToQPoint(wanted);
+        const QPoint shift = m_shift ? *m_shift : g_learnt.shift.value_or(QPoint());
+        m_asked = m_wanted - shift;
+        if (m_asked != m_window.pos()) m_window.move(m_asked);
+        m_corrections = 0;
+        m_landed = false;
+        m_inPlace = false;
+        m_settling = true;
+    }
+
+    void AfterShow() {
+        if (m_rule != Rule::Beside) g_lastShown = &m_window;
+        // Only an X server has a window manager that may put a frame elsewhere; Wayland
+        // lets no client place its windows.
+        if (!XConnection()) {
+            m_settling = false;
+            return;
+        }
+        m_since.start();
+        // Spaced so that the window manager has answered one request before the frame is
+        // measured for the next.
+        for (int ms : {60, 250, 500, 1000, 2000}) {
+            QTimer::singleShot(ms, this, [this] { Check(); });
+        }
+    }
+
+    void Remember() {
+        if (!m_window.isVisible()) return;
+        const Framed now = Measure(m_window);
+        if (!now.managed) return;
+        m_wanted = now.frame.topLeft();
+        m_rule = Rule::Keep;
+    }
+
+    void KeepInside() {
+        const Framed now = Measure(m_window);
+        const Point inside = placement::Clamp(AvailableArea(m_window), ToPoint(now.frame.topLeft()),
+                                              now.frame.width(), now.frame.height());
+        if (ToQPoint(inside) != now.frame.topLeft()) {
+            m_window.move(m_window.pos() + ToQPoint(inside) - now.frame.topLeft());
+        }
+    }
+
+    void KeepSize() {
+        m_fixed =
+            m_window.minimumSize() == m_window.maximumSize() ? m_window.minimumSize() : QSize();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_window) return false;
+        switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::WindowStateChange:
+                if (m_fixed.isValid()) QTimer::singleShot(0, this, [this] { RestoreSize(); });
+                break;
+            case QEvent::Hide:
+                m_settling = false;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    Point Wanted(std::int32_t width, std::int32_t height) const {
+        const Rect area = AvailableArea(m_window);
+        switch (m_rule) {
+            case Rule::Centre:
+                return placement::Centred(area, width, height);
+            case Rule::Beside:
+                if (m_owner && m_owner->isVisible()) {
+                    return placement::Beside(area, ToRect(Measure(*m_owner).frame), width, height);
+                }
+                return placement::Centred(area, width, height);
+            case Rule::Keep:
+                break;
+        }
+        return placement::Clamp(area, ToPoint(m_wanted), width, height);
+    }
+
+    void Check() {
+        if (!m_settling || !m_window.isVisible() || !XConnection()) return;
+        const Framed now = Measure(m_window);
+        // Before the window manager has taken the window on, the frame is not there yet.
+        if (!now.managed) return;
+        m_extents = ExtentsOf(now);
+        g_learnt.extents = m_extents;
+        // Only now is the frame's size known: the centre and the place beside the owner
+        // are worked out again from it.
+        const QPoint wanted = ToQPoint(Wanted(now.frame.width(), now.frame.height()));
+        if (m_rule != Rule::Keep) m_wanted = wanted;
+        if (!m_landed) {
+            m_landed = true;
+            m_shift = now.frame.topLeft() - m_asked;
+            g_learnt.shift = m_shift;
+        }
+        const QPoint error = wanted - now.frame.topLeft();
+        // A fractional scale rounds device pixels to logical ones both ways.
+        const int slack = m_window.devicePixelRatioF() == 1.0 ? 0 : 1;
+        if (std::abs(error.x()) <= slack && std::abs(error.y()) <= slack) {
+            // In place twice in a row: from now on the player moves it, not the game.
+            if (m_inPlace) m_settling = false;
+            m_inPlace = true;
+            return;
+        }
+        m_inPlace = false;
+        // A window manager that will not put the frame there (a tiling layout) is left
+        // to it after a few tries, instead of being asked for ever.
+        if (m_corrections >= kMaxCorrections || m_since.elapsed() > 3000) return;
+        ++m_corrections;
+        m_window.move(ToQPoint(placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted),
+                                                    ToPoint(now.frame.topLeft()))));
+    }
+
+    void RestoreSize() {
+        if (!m_fixed.isValid() || !m_window.isVisible()) return;
+        const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+        const bool wrongState = m_window.windowState() & stretched;
+        if (!wrongState && m_window.size() == m_fixed) return;
+        // A tiling window manager answers every request with the tile's size again; a
+        // few tries a second at most, so that the two never go round for ever.
+        if (!m_restoreClock.isValid() || m_restoreClock.elapsed() > 2000) {
+            m_restoreClock.start();
+            m_restores = 0;
+        }
+        if (m_restores >= kMaxRestores) return;
+        ++m_restores;
+        if (wrongState) m_window.setWindowState(m_window.windowState() & ~stretched);
+        m_window.resize(m_fixed);
+        // Back from a maximised or full-screen state, the frame goes where it was.
+        m_settling = true;
+        m_rule = m_rule == Rule::Centre ? Rule::Keep : m_rule;
+        m_corrections = 0;
+        m_inPlace = false;
+        m_since.start();
+        QTimer::singleShot(150, this, [this] { Check(); });
+    }
+
+    static constexpr int kMaxCorrections = 4;
+    static constexpr int kMaxRestores = 3;
+
+    QWidget& m_window;
+    QPointer<QWidget> m_owner;
+    Rule m_rule = Rule::Centre;
+    QPoint m_wanted;
+    QPoint m_asked;
+    std::optional<Extents> m_extents;
+    std::optional<QPoint> m_shift;
+    bool m_landed = false;
+    bool m_inPlace = false;
+    bool m_settling = false;
+    int m_corrections = 0;
+    QElapsedTimer m_since;
+    QSize m_fixed;
+    QElapsedTimer m_restoreClock;
+    int m_restores = 0;
+};
+
+// The game window a box reports on: the active one, else the last one shown.
+QWidget* Owner(const QWidget& box) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != &box && active->isVisible()) return active;
+    if (g_lastShown && g_lastShown->isVisible()) return g_lastShown;
+    return nullptr;
+}
+
+}  // namespace
+
+void PlaceBeforeShow(QWidget& window, bool first) {
+    Placer& placer = Placer::Of(window);
+    placer.BeforeShow(first ? Rule::Centre : Rule::Keep);
+}
+
+void PlaceAfterShow(QWidget& window) {
+    Placer::Of(window).AfterShow();
+}
+
+void KeepInside(QWidget& window) {
+    Placer::Of(window).KeepInside();
+}
+
+void RememberPlace(QWidget& window) {
+    Placer::Of(window).Remember();
+}
+
+namespace {
+
+class OwnWindow : public QObject {
+public:
+    explicit OwnWindow(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+    }
+    // At the show event the native window is made and not yet mapped: what the window
+    // manager reads at the mapping is set here.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Show && XConnection()) {
+            QWindow* native = m_window.windowHandle();
+            if (native && native->type() != Qt::Window) {
+                native->setFlags((native->flags() & ~Qt::WindowType_Mask) | Qt::Window);
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+}  // namespace
+
+void BelongToNoOne(QWidget& window) {
+    new OwnWindow(window);
+}
+
+void KeepFixedSize(QWidget& window) {
+    Placer::Of(window).KeepSize();
+}
+
+void PlaceBox(QMessageBox& box) {
+    QWidget* owner = Owner(box);
+    // A box with no window of its own to belong to would belong to the toolkit's hidden
+    // leader window, which some window managers place and focus as they would a window
+    // that is not there.
+    box.winId();
+    if (owner && owner->windowHandle())
+        box.windowHandle()->setTransientParent(owner->windowHandle());
+    box.adjustSize();
+    Placer& placer = Placer::Of(box);
+    placer.BeforeShow(Rule::Beside, owner);
+    QTimer::singleShot(0, &box, [&box] {
+        Placer::Of(box).AfterShow();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) box.raise();
+        box.activateWindow();
+    });
+}
+
+}  // namespace platform::detail

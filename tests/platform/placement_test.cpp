@@ -1,0 +1,141 @@
+#include "platform/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace platform::placement {
+void PrintTo(const Point& p, std::ostream* out) {
+    *out << "(" << p.x << ", " << p.y << ")";
+}
+}  // namespace platform::placement
+
+namespace {
+
+using platform::Rect;
+using platform::placement::Beside;
+using platform::placement::Centred;
+using platform::placement::Clamp;
+using platform::placement::Corrected;
+using platform::placement::Extents;
+using platform::placement::FrameSize;
+using platform::placement::Point;
+
+// A 1024 × 768 screen with a 24-pixel panel along its bottom edge.
+const Rect kArea{0, 0, 1024, 744};
+
+TEST(Placement, TheFrameIsCentredNotTheClientArea) {
+    struct Row {
+        const char* name;
+        Extents extents;
+        Point frameAt;
+    };
+    // The menu's client area, 232 × 258, in the frames of a few window managers.
+    const Row rows[] = {
+        {"no frame (bare server)", {0, 0, 0, 0}, {396, 243}},
+        {"title bar and thin border", {1, 22, 1, 1}, {395, 232}},
+        {"thick border, tall title (xfwm4)", {5, 29, 5, 5}, {391, 226}},
+        {"no published extents, measured frame (i3)", {2, 20, 2, 2}, {394, 232}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Rect frame = FrameSize(232, 258, row.extents);
+        const Point at = Centred(kArea, frame.width, frame.height);
+        EXPECT_EQ(at, row.frameAt);
+        // The client area then sits the top extent lower than a centred client area
+        // would, the bottom extent higher.
+        const std::int32_t gapAbove = at.y;
+        const std::int32_t gapBelow = kArea.height - (at.y + frame.height);
+        EXPECT_LE(std::abs(gapAbove - gapBelow), 1);
+    }
+}
+
+TEST(Placement, FramesAreKeptInsideTheAvailableArea) {
+    struct Row {
+        const char* name;
+        Rect area;
+        Point asked;
+        std::int32_t width, height;
+        Point expected;
+    };
+    const Row rows[] = {
+        {"inside stays", kArea, {100, 200}, 234, 281, {100, 200}},
+        {"past the right and bottom edges", kArea, {900, 700}, 234, 281, {790, 463}},
+        {"behind the bottom panel", kArea, {10, 600}, 234, 281, {10, 463}},
+        {"left of and above the area", kArea, {-30, -5}, 234, 281, {0, 0}},
+        {"area not at the origin (a panel at the top)",
+         {0, 30, 1024, 738},
+         {50, 0},
+         234,
+         281,
+         {50, 30}},
+        {"larger than the area keeps its top-left corner on screen",
+         {0, 0, 200, 200},
+         {-40, 50},
+         234,
+         281,
+         {0, 0}},
+        {"on the second screen", {1024, 0, 800, 600}, {1800, 10}, 234, 281, {1590, 10}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Clamp(row.area, row.asked, row.width, row.height), row.expected);
+    }
+}
+
+TEST(Placement, TheBoxCoversNothingOfTheWindowItReportsOn) {
+    struct Row {
+        const char* name;
+        Rect owner;
+        std::int32_t width, height;
+        Point expected;
+    };
+    // The match window's frame is 242 × 275; the result box about 112 × 94.
+    const Row rows[] = {
+        {"right of a centred window", {391, 234, 242, 275}, 112, 94, {633, 234}},
+        {"left of a window at the right edge", {782, 100, 242, 275}, 112, 94, {670, 100}},
+        {"below a window as wide as the screen", {0, 100, 1024, 275}, 112, 94, {0, 375}},
+        {"above a window at the bottom as wide as the screen",
+         {0, 469, 1024, 275},
+         112,
+         94,
+         {0, 375}},
+        {"beside, pulled up from under the panel", {391, 700, 242, 275}, 112, 94, {633, 650}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Point at = Beside(kArea, row.owner, row.width, row.height);
+        EXPECT_EQ(at, row.expected);
+        const Rect& o = row.owner;
+        const bool apart = at.x >= o.left + o.width || at.x + row.width <= o.left ||
+                           at.y >= o.top + o.height || at.y + row.height <= o.top;
+        EXPECT_TRUE(apart);
+    }
+}
+
+TEST(Placement, WithNoRoomBesideTheBoxCoversTheLeastItCanAndStaysOnScreen) {
+    // The owner fills the area but for a strip 60 pixels wide on the right.
+    const Rect area{0, 0, 400, 300};
+    const Rect owner{0, 0, 340, 300};
+    const Point at = Beside(area, owner, 112, 94);
+    EXPECT_EQ(at, (Point{288, 0}));
+}
+
+TEST(Placement, ACorrectionUndoesTheWindowManagersShift) {
+    struct Row {
+        const char* name;
+        Point asked, wanted, landed, next;
+    };
+    const Row rows[] = {
+        {"shifted by its own frame (i3)", {394, 244}, {394, 244}, {396, 264}, {392, 224}},
+        {"placed by the manager elsewhere", {633, 247}, {633, 247}, {632, 225}, {634, 269}},
+        {"already in place", {100, 100}, {100, 100}, {100, 100}, {100, 100}},
+        {"asked with a learnt shift", {392, 224}, {394, 244}, {394, 244}, {392, 224}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Corrected(row.asked, row.wanted, row.landed), row.next);
+    }
+}
+
+}  // namespace
