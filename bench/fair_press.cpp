@@ -19,8 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdlib>
-
+#include "platform/line_pixels.h"
 #include "ring.h"
 
 namespace {
@@ -89,27 +88,11 @@ protected:
 private:
     QRect LineRect() const { return QRect(m_from, m_centre).normalized().adjusted(0, 0, 1, 1); }
 
-    // Bresenham over whole pixels, end points included: the pixels the match window's
-    // own rule gives, which the anchor draws with no more than Qt.
+    // The pixels the match window's own line rule gives, filled with no more than Qt.
     void PaintLine(QPainter& painter) const {
-        int x = m_from.x(), y = m_from.y();
-        const int x2 = m_centre.x(), y2 = m_centre.y();
-        const int dx = std::abs(x2 - x), dy = -std::abs(y2 - y);
-        const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            painter.fillRect(QRect(x, y, 1, 1), Qt::black);
-            if (x == x2 && y == y2) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
-        }
+        platform::ForEachLinePixel(
+            m_from.x(), m_from.y(), m_centre.x(), m_centre.y(),
+            [&](int x, int y) { painter.fillRect(QRect(x, y, 1, 1), Qt::black); });
     }
 
     void Kick(QPoint to) {
