@@ -32,7 +32,11 @@ void Book(std::int32_t home, std::int32_t away, std::int32_t homeGoals, std::int
 // A number as the table prints it, worked out here rather than by the code under test: a
 // blank where a minus sign would stand, the digits, and a blank after.
 std::string TableNumber(std::int32_t n) {
-    return " " + std::to_string(n) + " ";
+    // Built by appending: GCC 12 warns falsely of an overlap in " " + a temporary.
+    std::string text(1, ' ');
+    text += std::to_string(n);
+    text += ' ';
+    return text;
 }
 
 float RowY(std::int32_t r) {
