@@ -12,18 +12,21 @@
 #include <vector>
 
 #include "access_support.h"
+#include "app/game.h"
 #include "match/shot_rules.h"
 #include "platform/numbers.h"
 #include "platform/virtual_runtime.h"
+#include "state/module1.h"
+#include "support/game_driver.h"
 
 namespace {
 
-using access_test::GameRun;
 using access_test::Key;
 using state::Module1;
+using support::GameDriver;
 
 // Everything told since the last call, one announcement a string.
-std::vector<std::string> Told(GameRun& run) {
+std::vector<std::string> Told(GameDriver& run) {
     run.rt.Flush();
     std::vector<std::string> told;
     for (const platform::SaidRecord& said : run.rt.Said()) told.push_back(said.words);
@@ -45,7 +48,7 @@ std::string Joined(const std::vector<std::string>& told) {
 }
 
 // Launch notice, main menu, then the setup window by "Single Match".
-void OpenSetup(GameRun& run) {
+void OpenSetup(GameDriver& run) {
     Key(Qt::Key_Return);
     Key(Qt::Key_Tab);
     Key(Qt::Key_Tab);
@@ -54,7 +57,7 @@ void OpenSetup(GameRun& run) {
 }
 
 TEST(SpokenGame, TheSetupWindowTellsTheOpponentAndConfirmsEachChoice) {
-    GameRun run;
+    GameDriver run;
     OpenSetup(run);
     auto& s = run.game->Setup();
     const std::string opponent = Module1.TeamName[2];
@@ -88,7 +91,7 @@ TEST(SpokenGame, TheSetupWindowTellsTheOpponentAndConfirmsEachChoice) {
 // The aim is told where it stops once the keys are quiet, not at every step; A reads it
 // with the ball at any time; the first key of a match shows the aim and says where it is.
 TEST(SpokenGame, TheAimIsToldWhereItStopsAndReadByA) {
-    GameRun run;
+    GameDriver run;
     OpenSetup(run);
     Key(Qt::Key_Return);
     ASSERT_TRUE(run.WaitForPlayersTurn());
@@ -138,7 +141,7 @@ TEST(SpokenGame, TheAimIsToldWhereItStopsAndReadByA) {
 TEST(SpokenGame, EveryTurnTellsWhoShootsAndEveryKickItsSide) {
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "the computer first" : "the player first");
-        GameRun run;
+        GameDriver run;
         OpenSetup(run);
         if (invert) {
             // A click takes the focus to the box: "start" by the mouse too.
@@ -210,7 +213,7 @@ TEST(SpokenGame, EveryTurnTellsWhoShootsAndEveryKickItsSide) {
 // and the button's new caption; its standings are one row per team, in the drawn order,
 // each with its place and points.
 TEST(SpokenGame, ATourTellsItsResultsThePlayersPlaceAndTheStandingsRows) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     Key(Qt::Key_Return);
     Key(Qt::Key_Return);  // New tournament
