@@ -50,6 +50,8 @@ kickmoor_packages() {
         gir1.2-atspi-2.0 \
         orca \
         speech-dispatcher \
+        weston \
+        qt6-wayland \
         ;;
     esac
   done
