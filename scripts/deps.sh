@@ -5,6 +5,8 @@
 # the test that the game leaves nothing behind needs the bus auto-launch to be possible.
 # The window managers are for the desktop tests; libgl1-mesa-dri, only recommended by
 # weston, gives mutter and kwin the software OpenGL they draw with on Xvfb.
+# Orca's test needs nothing that orca and speech-dispatcher only recommend: its voice is
+# speech-dispatcher's own dummy module, and no braille display is used.
 # Also gives the other scripts kickmoor_phase, the one-line "which step now" report.
 set -euo pipefail
 
@@ -48,8 +50,6 @@ kickmoor_packages() {
         at-spi2-core \
         python3-gi \
         gir1.2-atspi-2.0 \
-        libx11-dev \
-        libxtst-dev \
         i3-wm \
         mutter \
         kwin-x11 \
@@ -62,6 +62,8 @@ kickmoor_packages() {
         xwayland \
         wmctrl \
         libgl1-mesa-dri \
+        orca \
+        speech-dispatcher \
         ;;
     esac
   done

@@ -2,6 +2,11 @@
 // single match and through a whole tournament to their final messages, the focus always
 // where the player can see it.
 
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,13 +14,14 @@
 #include <string>
 
 #include "access_support.h"
+#include "support/game_driver.h"
 
 namespace {
 
 using access_test::ExpectFocusShown;
-using access_test::GameRun;
 using access_test::Key;
 using state::Module1;
+using support::GameDriver;
 
 // Moves the aim to `to`: Control steps 50 pixels, Shift 10, a plain arrow 1.
 void AimTo(const match::Form1& m, std::int32_t x, std::int32_t y) {
@@ -35,7 +41,7 @@ void AimTo(const match::Form1& m, std::int32_t x, std::int32_t y) {
 // One turn of the player, played four ways in turn: a kick at the goal; an approach and
 // a kick at the goal, which costs a star; a short kick and Skip from its button; a short
 // kick and S.
-void PlayTurn(GameRun& run, int turn) {
+void PlayTurn(GameDriver& run, int turn) {
     auto& m = run.game->Match();
     // The first key of a match shows the aim; an arrow on a focused Skip brings the focus
     // back to the pitch.
@@ -78,7 +84,7 @@ void PlayTurn(GameRun& run, int turn) {
     EXPECT_FALSE(run.PlayersTurn()) << "the turn did not end";
 }
 
-int PlayMatch(GameRun& run) {
+int PlayMatch(GameDriver& run) {
     int turns = 0;
     while (run.WaitForPlayersTurn()) {
         PlayTurn(run, turns++);
@@ -88,7 +94,7 @@ int PlayMatch(GameRun& run) {
 }
 
 TEST(KeyboardOnly, ASingleMatchFromTheLaunchNoticeToItsFinalMessage) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     ExpectFocusShown(g.Notice());
     ASSERT_TRUE(g.Notice().Command1.HasFocus());
@@ -131,7 +137,7 @@ TEST(KeyboardOnly, ASingleMatchFromTheLaunchNoticeToItsFinalMessage) {
 }
 
 TEST(KeyboardOnly, AWholeTournamentFromTheLaunchNoticeToItsFinalMessage) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     Key(Qt::Key_Return);
     ASSERT_TRUE(g.Menu().Command1.HasFocus());
@@ -162,7 +168,7 @@ TEST(KeyboardOnly, AWholeTournamentFromTheLaunchNoticeToItsFinalMessage) {
 // The setup window's mode link takes no focus and keeps the tab order as it is: G, alone
 // or with Alt, flips the mode from whichever control has the focus.
 TEST(KeyboardOnly, GFlipsTheGameModeFromEveryStopOfTheSetupWindow) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     Key(Qt::Key_Return);
     Key(Qt::Key_Tab);
@@ -190,3 +196,41 @@ TEST(KeyboardOnly, GFlipsTheGameModeFromEveryStopOfTheSetupWindow) {
 }
 
 }  // namespace
+
+// Once any key has been used in the run, every window shows its focused control's focus
+// frame from the moment it opens, whether the key or a click opened it; a player who only
+// clicks sees no frame.
+TEST(KeyboardOnly, AfterAnyKeyEveryWindowOpensWithItsFocusFrameShown) {
+    struct Seen {
+        QImage menuButton;
+        QImage startButton;
+    };
+    auto play = [](bool firstByKey) {
+        GameDriver run;
+        auto& g = *run.game;
+        if (firstByKey) {
+            Key(Qt::Key_Return);
+        } else {
+            QTest::mouseClick(g.Notice().Command1.widget(), Qt::LeftButton);
+        }
+        Seen seen;
+        QApplication::processEvents();
+        EXPECT_TRUE(g.Menu().Command1.HasFocus());
+        seen.menuButton = g.Menu().Command1.widget()->grab().toImage();
+        // The setup window opened by a click, after the key.
+        QTest::mouseClick(g.Menu().Command3.widget(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(g.Setup().Command1.HasFocus());
+        seen.startButton = g.Setup().Command1.widget()->grab().toImage();
+        return seen;
+    };
+    const Seen byMouse = play(false);
+    const Seen byKey = play(true);
+    ASSERT_EQ(byMouse.menuButton.size(), byKey.menuButton.size());
+    EXPECT_NE(byMouse.menuButton, byKey.menuButton) << "no focus frame after the key";
+    EXPECT_NE(byMouse.startButton, byKey.startButton) << "no focus frame in the next window";
+    // Two runs by the mouse alone look the same: the difference is the frame.
+    const Seen again = play(false);
+    EXPECT_EQ(again.menuButton, byMouse.menuButton);
+    EXPECT_EQ(again.startButton, byMouse.startButton);
+}

@@ -30,16 +30,26 @@ forget_pid() {
 # server's log go in the folder $1. $2 is the screen's size, 1024x768 unless given.
 start_xvfb() {
     local out=$1 size=${2:-1024x768}
+    # The redirection below empties the file only once the server's process runs: a
+    # number left by an earlier run could be read before that and name a dead display.
+    rm -f "$out/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 1 100); do
-        [ -s "$out/display" ] && break
+    local server=$! deadline=$((SECONDS + 30))
+    until [ -s "$out/display" ]; do
+        kill -0 "$server" 2>/dev/null || fail "Xvfb ended: $(cat "$out/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb did not start within 30 s"
         sleep 0.1
     done
-    [ -s "$out/display" ] || fail "Xvfb did not start"
     DISPLAY=":$(head -n 1 "$out/display")"
     export DISPLAY
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    # A client that gets in proves the display the file names is this server's.
+    until xprop -root -len 0 >/dev/null 2>&1; do
+        kill -0 "$server" 2>/dev/null || fail "Xvfb ended: $(cat "$out/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb on $DISPLAY took no client within 30 s"
+        sleep 0.1
+    done
 }
 
 # Starts openbox on $DISPLAY, with its home and log in the folder $1 so that it writes
@@ -48,68 +58,17 @@ start_xvfb() {
 start_openbox() {
     local out=$1 manager
     mkdir -p "$out/openbox-home"
+    local deadline=$((SECONDS + 30))
     HOME="$out/openbox-home" openbox --sm-disable >"$out/openbox.log" 2>&1 &
     manager=$!
     pids+=("$manager")
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         kill -0 "$manager" 2>/dev/null || fail "openbox ended: $(cat "$out/openbox.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start within 30 s"
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 }
 
-# Prints the id of the visible window with exactly the title $1, waiting up to 15 s
-# while the program runs.
-wait_window() {
-    local title=$1 id
-    for _ in $(seq 1 150); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$game" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
-# Sets X and Y to the screen position of window $1's client area. xwininfo, not xdotool:
-# under a reparenting window manager, xdotool adds the frame's offset twice.
-client_origin() {
-    local info
-    info=$(xwininfo -id "$1")
-    # No here-string: bash may keep one in a file under /tmp, which a test watches.
-    X=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
-    Y=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
-}
-
-# Clicks at the point ($2, $3) of window $1's client area.
-click_at() {
-    local id=$1 x=$2 y=$3 X Y
-    client_origin "$id"
-    # No --sync: it waits for a motion, and none comes when the pointer is already there.
-    xdotool mousemove $((X + x)) $((Y + y)) sleep 0.05 click 1
-}
-
-# Closes window $1 by the window manager's close action (openbox binds it to Alt+F4)
-# and waits up to 30 s for the program to end; fails if it still runs then. The keys go
-# through XTEST, which the window manager sees, and only once the window has the focus:
-# under load the activation may come late, and a key sent to a window without the
-# focus reaches only the program, as a synthetic event that no window manager acts on.
-# So each attempt activates the window again first, while it is there and the program
-# runs.
-close_by_window_manager() {
-    local _attempt
-    for _attempt in 1 2 3; do
-        if xdotool windowactivate --sync "$1" 2>/dev/null; then
-            xdotool key alt+F4 2>/dev/null
-        fi
-        for _ in $(seq 1 100); do
-            kill -0 "$game" 2>/dev/null || return 0
-            sleep 0.1
-        done
-    done
-    ! kill -0 "$game" 2>/dev/null
-}
+# Waiting for windows, clicking on them and closing them: shared with tools/bench.sh.
+# shellcheck source-path=SCRIPTDIR source=x11_windows.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x11_windows.sh"
