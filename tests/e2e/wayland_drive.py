@@ -93,10 +93,15 @@ def wait_for(what, probe, seconds=30):
         time.sleep(0.1)
 
 
+def titled(shown, title):
+    """Whether a window's accessible name is its title, or its title and what it is."""
+    return shown == title or shown.startswith(title + ": ")
+
+
 def window_named(name, other=None):
     def probe():
         for shown, window in shown_windows():
-            if shown == name and window != other:
+            if titled(shown, name) and window != other:
                 return window
         return None
 
@@ -140,7 +145,7 @@ def find_role(accessible, role, depth=0):
 
 def the_box(match):
     for name, window in shown_windows():
-        if name == "Kickmoor" and window != match:
+        if titled(name, "Kickmoor") and window != match:
             return window
     return None
 
