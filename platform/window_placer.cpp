@@ -275,7 +275,11 @@ public:
                 if (m_fixed.isValid()) QTimer::singleShot(0, this, [this] { RestoreSize(); });
                 break;
             case QEvent::Hide:
-                m_settling = false;
+                // Only the game's own hiding ends the placing. A spontaneous one is the
+                // window manager's iconic state, which mutter 48 gives every new window
+                // until its first picture is drawn, and its frame is still to be put in
+                // place then.
+                if (!event->spontaneous()) m_settling = false;
                 break;
             default:
                 break;
