@@ -64,9 +64,23 @@ kickmoor_packages() {
         libgl1-mesa-dri \
         orca \
         speech-dispatcher \
-        ;;
+        ;
+        kickmoor_release_packages test ;;
     esac
   done
+}
+
+# What a group needs that only some Debian releases name, for this system's release.
+# kwin's shortcuts, Alt+F4 among them, are KDE's shortcut service's: Debian 12's kwin-x11
+# depends on it (libkf5globalaccel-bin); Debian 13's kwin-x11 does not pull in its
+# kglobalacceld at all, which Debian 12 does not have.
+kickmoor_release_packages() {
+  local release=''
+  [ -r /etc/os-release ] && release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  case "$1/$release" in
+    test/bookworm) ;;
+    test/*) printf '%s\n' kglobalacceld ;;
+  esac
 }
 
 # "name: [12 s] what happens now", timed from the previous phase, so that a long first

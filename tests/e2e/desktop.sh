@@ -148,6 +148,7 @@ start_desktop() {
     start_xvfb "$out" 1280x1024
     keyboard_display=$DISPLAY
     start_session_bus
+    if [ "$desktop" = kwin ]; then start_shortcut_service; fi
     launch_manager
     wait_managing
 }
@@ -205,6 +206,26 @@ start_session_bus() {
     done
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out/bus-address")
     export DBUS_SESSION_BUS_ADDRESS
+}
+
+# kwin leaves its shortcuts, Alt+F4 among them, to KDE's shortcut service. Debian 12's
+# session bus starts that service when kwin first asks for it; Plasma 6's (Debian 13)
+# cannot be started by the bus and comes with the session, from its autostart entry:
+# here too, before kwin asks.
+start_shortcut_service() {
+    local entry=/etc/xdg/autostart/kglobalacceld.desktop command deadline
+    [ -f "$entry" ] || return 0
+    command=$(sed -n 's/^Exec=//p' "$entry" | head -n 1)
+    [ -n "$command" ] || fail "$entry names no program"
+    $command >"$out/shortcuts.log" 2>&1 &
+    pids+=($!)
+    local service=$!
+    deadline=$(($(date +%s) + 30))
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.kglobalaccel 2>/dev/null | grep -q 'boolean true'; do
+        kill -0 "$service" 2>/dev/null || fail "the shortcut service ended: $(tail -n 3 "$out/shortcuts.log" | tr '\n' ' ')"
+        tick "$deadline" || fail "the shortcut service took no name on the session bus within 30 s"
+    done
 }
 
 # Types on the display whose keyboard reaches the game: xdotool's arguments.
