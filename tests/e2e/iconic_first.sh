@@ -51,7 +51,9 @@ while :; do
     client_origin "$notice"
     read -r w h < <(xwininfo -id "$notice" | sed -n 's/^ *\(Width\|Height\): *//p' | tr '\n' ' ')
     extents=$(xprop -id "$notice" _NET_FRAME_EXTENTS | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
-    if [ -n "$extents" ] && [ -n "${w:-}" ]; then
+    # Measured once the window is normal again: the centring must outlast both changes.
+    normal=$(xprop -id "$notice" WM_STATE | grep -c 'window state: Normal')
+    if [ "$normal" = 1 ] && [ -n "$extents" ] && [ -n "${w:-}" ]; then
         IFS=', ' read -r l r t b < <(printf '%s\n' "$extents")
         fx=$((X - l)) fy=$((Y - t)) fw=$((w + l + r)) fh=$((h + t + b))
         ex=$((area_w / 2 - fw / 2)) ey=$((area_h / 2 - fh / 2))
@@ -65,7 +67,7 @@ while :; do
         fi
     fi
     kill -0 "$game" 2>/dev/null || fail "kickmoor ended"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the launch notice is not centred by its frame: ${why:-no frame extents}"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the launch notice is not centred by its frame: ${why:-no frame extents, or never normal}"
     sleep 0.1
 done
 [ -s "$out/kickmoor.log" ] && fail "kickmoor printed: $(head -n 5 "$out/kickmoor.log")"
