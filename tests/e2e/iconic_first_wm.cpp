@@ -181,10 +181,17 @@ bool Claim() {
 
 int main(int argc, char** argv) {
     const int iconicMs = argc > 1 ? std::atoi(argv[1]) : 150;
-    g_x = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(g_x)) {
-        std::fprintf(stderr, "iconic_first_wm: no X server\n");
-        return 1;
+    // An X server resets when its last client leaves, and refuses the next one while it
+    // does: the one that proved it up may just have left.
+    for (int attempt = 0;; ++attempt) {
+        g_x = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(g_x)) break;
+        xcb_disconnect(g_x);
+        if (attempt == 100) {
+            std::fprintf(stderr, "iconic_first_wm: no X server\n");
+            return 1;
+        }
+        poll(nullptr, 0, 100);
     }
     g_root = xcb_setup_roots_iterator(xcb_get_setup(g_x)).data->root;
     if (!Claim()) {
