@@ -44,6 +44,10 @@ Rect AvailableArea(const QWidget& window) {
     return screen ? ToRect(screen->availableGeometry()) : Rect{0, 0, 1 << 20, 1 << 20};
 }
 
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 xcb_connection_t* XConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
@@ -249,8 +253,16 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_native && event->type() == QEvent::WindowStateChange &&
+            event->spontaneous()) {
+            StateReported();
+            return false;
+        }
         if (watched != &m_window) return false;
         switch (event->type()) {
+            case QEvent::Show:
+                WatchNative();
+                break;
             case QEvent::Resize:
             case QEvent::WindowStateChange:
                 if (m_fixed.isValid()) QTimer::singleShot(0, this, [this] { RestoreSize(); });
@@ -315,8 +327,58 @@ private:
                                                     ToPoint(now.frame.topLeft()))));
     }
 
+    // Qt's own Wayland decoration draws a minimise and a maximise button whatever the
+    // window's flags and size limits say, and its buttons ask the compositor directly.
+    // A compositor that maximises a window must get a surface of the maximised size
+    // (weston ends the client otherwise), and one may give a minimised window no way
+    // back (weston has no task bar): so the fixed size yields while the window is
+    // stretched and the window is asked back at once, and a minimised one is mapped again.
+    void WatchNative() {
+        if (!OnWayland() || !m_fixed.isValid()) return;
+        QWindow* native = m_window.windowHandle();
+        if (!native || native == m_native) return;
+        m_native = native;
+        native->installEventFilter(this);
+        connect(native, &QWindow::windowStateChanged, this,
+                [this](Qt::WindowState state) { StateAsked(state); });
+    }
+
+    // The request has left for the compositor, and its answer is still to come.
+    void StateAsked(Qt::WindowState state) {
+        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
+            if (m_yielded) return;
+            m_yielded = true;
+            m_window.setMinimumSize(0, 0);
+            m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else if (state == Qt::WindowMinimized) {
+            QTimer::singleShot(0, this, [this] { MapAgain(); });
+        }
+    }
+
+    void StateReported() {
+        if (!m_yielded || !m_native) return;
+        const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (m_native->windowStates() & stretched) {
+            // Only once the compositor has applied the state can the toolkit ask it back.
+            QTimer::singleShot(0, this, [this, stretched] {
+                if (m_native) m_native->setWindowStates(m_native->windowStates() & ~stretched);
+            });
+            return;
+        }
+        m_yielded = false;
+        m_window.setFixedSize(m_fixed);
+    }
+
+    void MapAgain() {
+        if (!m_native || !m_window.isVisible()) return;
+        m_window.hide();
+        m_native->setWindowStates(m_native->windowStates() & ~Qt::WindowMinimized);
+        m_window.show();
+        m_window.activateWindow();
+    }
+
     void RestoreSize() {
-        if (!m_fixed.isValid() || !m_window.isVisible()) return;
+        if (!m_fixed.isValid() || !m_window.isVisible() || m_yielded) return;
         const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
         const bool wrongState = m_window.windowState() & stretched;
         if (!wrongState && m_window.size() == m_fixed) return;
@@ -355,6 +417,8 @@ private:
     int m_corrections = 0;
     QElapsedTimer m_since;
     QSize m_fixed;
+    QPointer<QWindow> m_native;
+    bool m_yielded = false;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;
 };
