@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: kickmoor [--help | --version]\n"
+    "Usage: kickmoor [-h | --help | --version]\n"
     "\n"
     "A penalty shoot-out on a tiny pitch seen from above, with single matches against\n"
     "a computer team and a tournament of six teams over five tours.\n"
@@ -18,8 +18,8 @@ constexpr const char* kHelp =
     "XWayland); it keeps everything in memory and writes no file.\n"
     "\n"
     "Options:\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
+    "  -h, --help  print this text and exit\n"
+    "  --version   print the version and exit\n";
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QEvent>
+#include <QInputDevice>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/form_widget.h"
@@ -48,13 +50,21 @@ protected:
         if (!window->isVisible()) return true;
         auto* form = dynamic_cast<FormWidget*>(window);
         if (!form) return false;
-        if (event->type() == QEvent::MouseButtonPress) form->pressedSinceShown = true;
         // Before the key is delivered, so that a Tab it makes already finds the stop.
         if (event->type() == QEvent::KeyPress) form->KeyArrived();
         // The toolkit turns a second press soon after the first into a double click,
         // whichever window the first went to: a double click on "start" must not also
-        // kick in the match window that opened beneath the pointer.
-        return event->type() == QEvent::MouseButtonDblClick && !form->pressedSinceShown;
+        // kick in the match window that opened beneath the pointer. A finger is another
+        // matter: each tap is aimed at what the screen shows under it, so a quick tapper's
+        // second tap on a window that has just opened is meant for that window. Qt 6.4
+        // delivers such a tap as a press; Qt 6.8 makes it a double click, which the
+        // widget then takes as its press.
+        const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+        const bool tap = doubleClick && static_cast<QMouseEvent*>(event)->deviceType() ==
+                                            QInputDevice::DeviceType::TouchScreen;
+        const bool drop = doubleClick && !tap && !form->pressedSinceShown;
+        if (event->type() == QEvent::MouseButtonPress || tap) form->pressedSinceShown = true;
+        return drop;
     }
 };
 

@@ -3,34 +3,111 @@
 # and only what is missing. Sourced by the other scripts; takes the list of package
 # groups to install: build, run, test. The test group has dbus-x11 for its dbus-launch:
 # the test that the game leaves nothing behind needs the bus auto-launch to be possible.
+# Also gives the other scripts kickmoor_phase, the one-line "which step now" report.
 set -euo pipefail
 
+# One package a line, so that a package added by one change and another added by a
+# second merge without a conflict.
 kickmoor_packages() {
   local group
   for group in "$@"; do
     case "$group" in
-      build) echo g++ cmake make pkg-config qt6-base-dev libgl-dev libxcb1-dev ;;
-      run) echo libqt6gui6 fonts-liberation fonts-dejavu-core ;;
-      test) echo libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev xvfb xdotool \
-                 x11-utils imagemagick desktop-file-utils appstream dpkg-dev file libxcb1-dev \
-                 libxcb-damage0-dev libxcb-xtest0-dev python3 clang-format openbox lintian \
-                 man-db dbus-daemon dbus-bin dbus-x11 util-linux procps at-spi2-core python3-gi \
-                 gir1.2-atspi-2.0 libx11-dev libxtst-dev ;;
+      build) printf '%s\n' \
+        g++ cmake make pkg-config qt6-base-dev libgl-dev libxcb1-dev ;;
+      run) printf '%s\n' \
+        libqt6gui6 fonts-liberation fonts-dejavu-core ;;
+      test) printf '%s\n' \
+        libgtest-dev \
+        libgmock-dev \
+        libbenchmark-dev \
+        qt6-base-private-dev \
+        xvfb \
+        xdotool \
+        x11-utils \
+        imagemagick \
+        desktop-file-utils \
+        appstream \
+        dpkg-dev \
+        file \
+        libxcb1-dev \
+        libxcb-damage0-dev \
+        libxcb-xtest0-dev \
+        python3 \
+        clang-format \
+        openbox \
+        lintian \
+        man-db \
+        dbus-daemon \
+        dbus-bin \
+        dbus-x11 \
+        util-linux \
+        procps \
+        at-spi2-core \
+        python3-gi \
+        gir1.2-atspi-2.0 \
+        libx11-dev \
+        libxtst-dev \
+        ;;
     esac
   done
 }
 
+# "name: [12 s] what happens now", timed from the previous phase, so that a long first
+# run says where it is.
+kickmoor_phase_start=$SECONDS
+kickmoor_phase() {
+  echo "${0##*/}: [$((SECONDS - kickmoor_phase_start)) s] $*"
+  kickmoor_phase_start=$SECONDS
+}
+
+# Runs a command as root: directly for root, through sudo for a user who may use it,
+# with DEBIAN_FRONTEND passed through env, since sudo resets the environment. Without a
+# usable sudo the user is told in one line what to run as root, and the script ends with
+# status 77: a missing step to take by hand, not a failure of the build.
+kickmoor_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    env DEBIAN_FRONTEND=noninteractive "$@"
+    return
+  fi
+  local as_root="apt-get install --no-install-recommends ${kickmoor_missing[*]}"
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "${0##*/}: packages are missing and sudo is not installed; as root, run: $as_root" >&2
+    exit 77
+  fi
+  # -n: no password prompt that would wait forever without a terminal; with one, -v
+  # asks once for every command that follows.
+  if ! sudo -n true 2>/dev/null && { [ ! -t 0 ] || ! sudo -v; }; then
+    echo "${0##*/}: packages are missing and sudo does not let $(id -un) install them here; as root, run: $as_root" >&2
+    exit 77
+  fi
+  sudo env DEBIAN_FRONTEND=noninteractive "$@"
+}
+
 kickmoor_install() {
-  local missing=() pkg
-  for pkg in $(kickmoor_packages "$@"); do
+  kickmoor_missing=()
+  local pkg
+  for pkg in $(kickmoor_packages "$@" | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
+      kickmoor_missing+=("$pkg")
     fi
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  echo "Installing missing packages: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  [ ${#kickmoor_missing[@]} -eq 0 ] && return 0
+  kickmoor_phase "installing ${#kickmoor_missing[@]} missing packages: ${kickmoor_missing[*]}"
+  kickmoor_as_root apt-get update -qq
+  local apt_options=(-y -q --no-install-recommends -o Dpkg::Use-Pty=0)
+  local total
+  total=$(kickmoor_as_root apt-get install -s "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
+    grep -c '^Inst ' || true)
+  kickmoor_phase "apt-get: $total packages to install, the missing ones and what they need"
+  # One line per package fetched and per package set up, counted, instead of apt's
+  # terminal progress bar, which a log or a pipe would fill with control characters.
+  if ! kickmoor_as_root apt-get install "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
+    awk -v total="$total" '
+      /^Get:/ { got++; printf "  fetched %d of at most %d: %s\n", got, total, $5; fflush(); next }
+      /^Setting up / { set++; printf "  set up %d of %d: %s\n", set, total, $3; fflush(); next }
+      /^(E|W):/ { print; fflush() }'; then
+    echo "${0##*/}: apt-get install failed" >&2
+    exit 1
+  fi
+  kickmoor_phase "installed ${#kickmoor_missing[@]} missing packages"
 }

@@ -50,39 +50,8 @@ fail() {
   exit 1
 }
 
-# The Debian bookworm entries of this machine's apt sources, one "URI SUITE COMPONENTS"
-# line each, from both the one-line and the deb822 format. Only these mirrors are used.
-debian_sources() {
-  local files=()
-  [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
-  shopt -s nullglob
-  files+=(/etc/apt/sources.list.d/*.list)
-  shopt -u nullglob
-  if [ ${#files[@]} -gt 0 ]; then
-    sed -E -n 's/^[[:space:]]*deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+)[[:space:]]+(bookworm(-updates|-security)?)[[:space:]]+(.*)$/\2 \3 \5/p' \
-      "${files[@]}"
-  fi
-  shopt -s nullglob
-  local sources=(/etc/apt/sources.list.d/*.sources)
-  shopt -u nullglob
-  [ ${#sources[@]} -gt 0 ] || return 0
-  awk '
-    function flush(   i, j, nu, ns, u, s) {
-      if (types ~ /(^| )deb( |$)/ && enabled != "no") {
-        nu = split(uris, u, " "); ns = split(suites, s, " ")
-        for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++)
-          if (s[j] ~ /^bookworm(-updates|-security)?$/) print u[i], s[j], components
-      }
-      types = uris = suites = components = enabled = ""
-    }
-    /^[[:space:]]*#/ { next }
-    /^[[:space:]]*$/ { flush(); next }
-    { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
-      if (key == "types") types = $0; else if (key == "uris") uris = $0
-      else if (key == "suites") suites = $0; else if (key == "components") components = $0
-      else if (key == "enabled") enabled = tolower($0) }
-    END { flush() }' "${sources[@]}"
-}
+# shellcheck source-path=SCRIPTDIR source=debian_root.sh
+. tools/debian_root.sh
 
 root=
 cleanup() {
@@ -129,7 +98,7 @@ fi
 [ -f "$deb" ] || fail "no package at $deb"
 deb=$(realpath "$deb")
 
-apt_entries=$(debian_sources)
+apt_entries=$(debian_root_sources bookworm)
 mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$apt_entries")
 [ -n "$mirror" ] || fail "the apt sources of this machine name no Debian bookworm mirror"
 echo "deb_install_check: mirror $mirror"
@@ -181,55 +150,7 @@ timeout 900 "${in_chroot[@]}" apt-get install -y -qq --no-install-recommends xvf
   >"$root/tmp/apt-x.log" 2>&1 || { tail -n 30 "$root/tmp/apt-x.log" >&2; fail "apt-get install xvfb x11-utils"; }
 phase "apt installed xvfb and x11-utils"
 
-# Runs inside the chroot. The display number must be free in the abstract socket
-# namespace too, which the chroot shares with this machine: X clients try it first.
-cat >"$root/root/start_kickmoor.sh" <<'EOF'
-#!/bin/sh
-set -u
-seconds=$1
-n=50
-while grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix && [ "$n" -lt 99 ]; do n=$((n + 1)); done
-Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 >/tmp/xvfb.log 2>&1 &
-xvfb=$!
-i=0
-while [ ! -S "/tmp/.X11-unix/X$n" ] && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-if [ ! -S "/tmp/.X11-unix/X$n" ]; then
-  echo "Xvfb did not start:"; cat /tmp/xvfb.log
-  kill "$xvfb" 2>/dev/null; exit 1
-fi
-export DISPLAY=":$n"
-# As in a desktop session: a private runtime directory.
-export XDG_RUNTIME_DIR=/tmp/runtime-kickmoor
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-/usr/games/kickmoor >/tmp/kickmoor.log 2>&1 &
-game=$!
-sleep "$seconds"
-status=0
-if kill -0 "$game" 2>/dev/null; then
-  echo "kickmoor (pid $game) is running after $seconds s"
-else
-  wait "$game"; code=$?
-  echo "kickmoor ended within $seconds s with exit code $code"
-  status=1
-fi
-windows=0
-for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
-  [ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $3 }')" = "$game" ] || continue
-  xwininfo -id "$w" | grep -q 'Map State: IsViewable' || continue
-  windows=$((windows + 1))
-  echo "window $w: $(xprop -id "$w" _NET_WM_NAME 2>/dev/null | sed 's/^[^=]*= //'), $(xwininfo -id "$w" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
-done
-echo "viewable windows of kickmoor: $windows"
-kill "$game" 2>/dev/null
-i=0
-while kill -0 "$game" 2>/dev/null && [ "$i" -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-kill -9 "$game" 2>/dev/null
-wait "$game" 2>/dev/null
-if [ -s /tmp/kickmoor.log ]; then echo "kickmoor printed:"; sed 's/^/  /' /tmp/kickmoor.log; else echo "kickmoor printed nothing"; fi
-kill "$xvfb" 2>/dev/null
-wait "$xvfb" 2>/dev/null
-exit "$status"
-EOF
+cp tools/debian_start_kickmoor.sh "$root/root/start_kickmoor.sh"
 chmod +x "$root/root/start_kickmoor.sh"
 if timeout $((seconds + 30)) "${in_chroot[@]}" /root/start_kickmoor.sh "$seconds" | sed 's/^/deb_install_check:   /'; then
   result=0

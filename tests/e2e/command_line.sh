@@ -3,10 +3,11 @@
 # prints when no window can be opened. Each row runs the binary with a fresh TMPDIR and
 # no XDG_RUNTIME_DIR, so that a folder the game makes for itself and leaves behind on
 # the way out shows as well.
-# Usage: command_line.sh KICKMOOR_EXECUTABLE options|startup
+# Usage: command_line.sh KICKMOOR_EXECUTABLE options|startup [MANUAL_PAGE]
 set -uo pipefail
 exe=$1
 group=$2
+manual=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -78,6 +79,26 @@ options)
     grep -q -- '--version' "$work/help.out" && grep -q -- '--help' "$work/help.out" &&
         grep -q '^Usage: kickmoor' "$work/help.out" ||
         { failures=$((failures + 1)); echo "FAIL help: it does not name its options"; }
+    # The manual page and the help text give the same options, in the synopsis as in the
+    # list: an option added to one and forgotten in the other shows here.
+    if [ -n "$manual" ]; then
+        before=$failures
+        options_of() { grep -oE -- '(^|[^a-z-])--?[a-z]+' | grep -oE -- '--?[a-z]+' | sort -u | tr '\n' ' '; }
+        roff=$(sed 's/\\-/-/g' "$manual")
+        man_synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' <<<"$roff" | sed 1d | options_of)
+        man_list=$(sed -n '/^\.SH OPTIONS/,/^\.SH/p' <<<"$roff" | grep -A1 '^\.TP' | grep -v '^\.TP' |
+            options_of)
+        help_usage=$(grep '^Usage:' "$work/help.out" | options_of)
+        help_list=$(sed -n '/^Options:/,$p' "$work/help.out" | grep -oE '^ +-[^ ].*  ' | options_of)
+        for pair in "manual's synopsis:$man_synopsis" "manual's options:$man_list" \
+            "help's list:$help_list"; do
+            if [ "${pair#*:}" != "$help_usage" ] || [ -z "$help_usage" ]; then
+                failures=$((failures + 1))
+                echo "FAIL manual-and-help: the ${pair%%:*} gives '${pair#*:}', the help's usage '$help_usage'"
+            fi
+        done
+        [ "$failures" -gt "$before" ] || echo "ok   manual-and-help: both give $help_usage"
+    fi
     ;;
 startup)
     # An X display that nothing serves: the X library's reason names it.

@@ -28,8 +28,21 @@ if [ -z "${KICKMOOR_LEAK_INNER:-}" ]; then
     mkdir -p "$out/bin"
     # A copy in the output folder, which stays reachable wherever the build is.
     cp "$exe" "$out/bin/kickmoor" || fail "cannot copy $exe"
-    KICKMOOR_LEAK_INNER=1 exec unshare --user --map-root-user --mount --net --pid --fork \
-        --mount-proc bash "$0" "$out/bin/kickmoor" "$out" "$mode"
+    namespaces=(unshare --user --map-root-user --mount --net --pid --fork --mount-proc)
+    # Where the kernel refuses the namespaces (a chrooted process, or a container that
+    # allows no user namespace), the test cannot be made: it is skipped (77, as CTest is
+    # told), with the kernel's reason, rather than failed.
+    if ! refusal=$("${namespaces[@]}" true 2>&1); then
+        reason=$(tr '\n' ' ' <<<"$refusal")
+        if [ "$(stat -c %d:%i /)" != "$(stat -c %d:%i /proc/1/root/. 2>/dev/null)" ]; then
+            reason+="(this process is in a chroot, where the kernel allows no user namespace)"
+        elif [ "$(cat /proc/sys/user/max_user_namespaces 2>/dev/null)" = 0 ]; then
+            reason+="(user.max_user_namespaces is 0)"
+        fi
+        echo "leaves_nothing ($mode): SKIPPED: the kernel gives no user namespace here: $reason"
+        exit 77
+    fi
+    KICKMOOR_LEAK_INNER=1 exec "${namespaces[@]}" bash "$0" "$out/bin/kickmoor" "$out" "$mode"
 fi
 
 # An output folder under /tmp stays reachable through the new /tmp, and out of its

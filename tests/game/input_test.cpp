@@ -28,15 +28,25 @@ void QueuedKey(const platform::Control& focused, Qt::Key key) {
 }
 
 // The second press of a double click as the toolkit delivers it to the window now under
-// the pointer: a double-click event, never a press, then the release.
-void SecondHalfOfDoubleClick(const platform::Form& form, QPoint at) {
+// the pointer: a double-click event, never a press, then the release. From a touch
+// screen, it is the mouse event the toolkit makes of a second quick tap (Qt 6.8 does).
+void SecondHalfOfDoubleClick(
+    const platform::Form& form, QPoint at,
+    const QPointingDevice* device = QPointingDevice::primaryPointingDevice()) {
     QWidget* window = form.widget();
     QWidget* target = window->childAt(at) ? window->childAt(at) : window;
     const QPoint local = target->mapFrom(window, at);
     QMouseEvent twice(QEvent::MouseButtonDblClick, local, target->mapToGlobal(local),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, device);
     QApplication::sendEvent(target, &twice);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, target->mapToGlobal(local),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier, device);
+    QApplication::sendEvent(target, &release);
+}
+
+QPoint Centre(const platform::Control& control) {
+    const platform::Rect r = control.Bounds();
+    return QPoint(r.left + r.width / 2, r.top + r.height / 2);
 }
 
 TEST(QueuedInput, AKeyBehindBeginTourLeavesTheTourCycleWhole) {
@@ -100,6 +110,45 @@ TEST(QueuedInput, ADoubleClickThatOpensTheMatchDoesNotKickInIt) {
         ASSERT_TRUE(run.PlayersTurn());
         SecondHalfOfDoubleClick(m, QPoint(run.BallX(), run.BallY() - 12));
         EXPECT_GT(run.rt.Draws(), afterPress);
+    }
+}
+
+// Two quick taps make a double click of the second just as two clicks do, but a tapper
+// aims each tap at what is on screen: a second tap on a window that has just opened is
+// a tap on it, where a mouse's second click there is the tail of the one before.
+TEST(QueuedInput, ASecondQuickTapOnAJustOpenedWindowIsATap) {
+    static QPointingDevice* const touchScreen = QTest::createTouchDevice();
+    enum class Target { MenuSingleMatch, Pitch };
+    struct Row {
+        const char* name;
+        Target target;
+        const QPointingDevice* device;
+        bool counts;
+    };
+    const Row rows[] = {
+        {"mouse on the menu's Single Match", Target::MenuSingleMatch,
+         QPointingDevice::primaryPointingDevice(), false},
+        {"finger on the menu's Single Match", Target::MenuSingleMatch, touchScreen, true},
+        {"finger on the pitch", Target::Pitch, touchScreen, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameDriver run;
+        run.Launch();
+        auto& g = *run.game;
+        ASSERT_TRUE(g.Menu().Visible());
+        if (row.target == Target::MenuSingleMatch) {
+            SecondHalfOfDoubleClick(g.Menu(), Centre(g.Menu().Command3), row.device);
+            EXPECT_EQ(g.Setup().Visible(), row.counts);
+            EXPECT_EQ(g.Menu().Visible(), !row.counts);
+        } else {
+            run.StartSingleMatchSetup();
+            run.StartMatchFromSetup();
+            ASSERT_TRUE(run.PlayersTurn());
+            const auto draws = run.rt.Draws();
+            SecondHalfOfDoubleClick(g.Match(), QPoint(116, 100), row.device);
+            EXPECT_EQ(run.rt.Draws() > draws, row.counts);
+        }
     }
 }
 
