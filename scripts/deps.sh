@@ -47,6 +47,8 @@ kickmoor_packages() {
         gir1.2-atspi-2.0 \
         libx11-dev \
         libxtst-dev \
+        weston \
+        qt6-wayland \
         ;;
     esac
   done
