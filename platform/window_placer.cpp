@@ -56,6 +56,27 @@ xcb_connection_t* XConnection() {
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// An X server that a Wayland compositor runs for its X clients. Its window manager may
+// take a window's place only from where the window was made (weston's ignores every
+// later move, and puts a window shown again where its frame last was). Such a server
+// names its outputs after itself; newer ones also have an extension of that name.
+bool OnXwayland() {
+    xcb_connection_t* c = XConnection();
+    if (!c) return false;
+    static xcb_connection_t* asked = nullptr;
+    static bool answer = false;
+    if (c == asked) return answer;
+    asked = c;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    static constexpr char kName[] = "XWAYLAND";
+    Reply<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr),
+        &std::free);
+    answer = (screen && screen->name().startsWith(QLatin1String("XWAYLAND"))) ||
+             (reply && reply->present);
+    return answer;
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     const auto cookie = xcb_intern_atom(
         c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
@@ -194,6 +215,12 @@ public:
     }
 
     void BeforeShow(Rule rule, QWidget* owner = nullptr) {
+        if (OnXwayland()) {
+            // Made once so that the window's kind is settled before the manager first
+            // sees it, then anew at the place asked.
+            m_window.winId();
+            MakeAnew();
+        }
         m_rule = rule;
         m_owner = owner;
         // The toolkit's own idea of the frame where nothing better was learnt: none yet
@@ -212,6 +239,7 @@ public:
         m_landed = false;
         m_inPlace = false;
         m_settling = true;
+        m_lastFrame = QRect();
     }
 
     void AfterShow() {
@@ -295,6 +323,7 @@ private:
 
     void Check() {
         if (!m_settling || !m_window.isVisible() || !XConnection()) return;
+        if (OnXwayland() && !PlacedByCompositor()) return;
         const Framed now = Measure(m_window);
         // Before the window manager has taken the window on, the frame is not there yet.
         if (!now.managed) return;
@@ -323,8 +352,51 @@ private:
         // to it after a few tries, instead of being asked for ever.
         if (m_corrections >= kMaxCorrections || m_since.elapsed() > 3000) return;
         ++m_corrections;
-        m_window.move(ToQPoint(placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted),
-                                                    ToPoint(now.frame.topLeft()))));
+        MoveFrame(wanted, now.frame.topLeft());
+    }
+
+    // A compositor places a frame some time after the mapping: a frame counts as placed
+    // once two looks in a row have found it in one place.
+    bool PlacedByCompositor() {
+        const Framed now = Measure(m_window);
+        if (now.managed && now.frame == m_lastFrame) return true;
+        m_lastFrame = now.frame;
+        if (m_since.elapsed() < kPlaceWait) QTimer::singleShot(150, this, [this] { Check(); });
+        return false;
+    }
+
+    void MoveFrame(const QPoint& wanted, const QPoint& frame) {
+        if (!OnXwayland()) {
+            m_window.move(ToQPoint(
+                placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted), ToPoint(frame))));
+            return;
+        }
+        // Shown again, made anew where it belongs: the one way to move it there. Counted
+        // from where it was made, as the toolkit's idea of where a window is stands for
+        // nothing under such a manager.
+        const QPoint pos =
+            ToQPoint(placement::Corrected(ToPoint(m_asked), ToPoint(wanted), ToPoint(frame)));
+        const Rule rule = m_rule;
+        const int corrections = m_corrections;
+        m_window.hide();
+        MakeAnew();
+        m_window.move(pos);
+        m_asked = pos;
+        m_window.show();
+        m_window.activateWindow();
+        m_rule = rule;
+        m_corrections = corrections;
+        m_since.start();
+        m_settling = true;
+        m_inPlace = false;
+        m_lastFrame = QRect();
+        QTimer::singleShot(250, this, [this] { Check(); });
+    }
+
+    // The native window goes, and the next showing makes it at the place asked then.
+    void MakeAnew() {
+        QWindow* native = m_window.windowHandle();
+        if (native && native->handle() && !m_window.isVisible()) native->destroy();
     }
 
     // Qt's own Wayland decoration draws a minimise and a maximise button whatever the
@@ -402,6 +474,7 @@ private:
     }
 
     static constexpr int kMaxCorrections = 4;
+    static constexpr int kPlaceWait = 5000;
     static constexpr int kMaxRestores = 3;
 
     QWidget& m_window;
@@ -419,6 +492,7 @@ private:
     QSize m_fixed;
     QPointer<QWindow> m_native;
     bool m_yielded = false;
+    QRect m_lastFrame;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;
 };
@@ -458,9 +532,11 @@ public:
         window.installEventFilter(this);
     }
     // At the show event the native window is made and not yet mapped: what the window
-    // manager reads at the mapping is set here.
+    // manager reads at the mapping is set here, or as soon as the window is made, for a
+    // manager that reads the window's kind before the toolkit has set it.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_window && event->type() == QEvent::Show && XConnection()) {
+        const bool made = event->type() == QEvent::Show || event->type() == QEvent::WinIdChange;
+        if (watched == &m_window && made && XConnection()) {
             QWindow* native = m_window.windowHandle();
             if (native && native->type() != Qt::Window) {
                 native->setFlags((native->flags() & ~Qt::WindowType_Mask) | Qt::Window);
@@ -488,9 +564,13 @@ void PlaceBox(QMessageBox& box) {
     // A box with no window of its own to belong to would belong to the toolkit's hidden
     // leader window, which some window managers place and focus as they would a window
     // that is not there.
-    box.winId();
-    if (owner && owner->windowHandle())
-        box.windowHandle()->setTransientParent(owner->windowHandle());
+    // Under Xwayland, though, weston takes no place from a box that belongs to a window
+    // of the client's, and puts it where it likes: over the score line.
+    if (!OnXwayland()) {
+        box.winId();
+        if (owner && owner->windowHandle())
+            box.windowHandle()->setTransientParent(owner->windowHandle());
+    }
     box.adjustSize();
     Placer& placer = Placer::Of(box);
     placer.BeforeShow(Rule::Beside, owner);
