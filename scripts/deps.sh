@@ -40,6 +40,7 @@ kickmoor_packages() {
         dbus-daemon \
         dbus-bin \
         dbus-x11 \
+        fontconfig \
         util-linux \
         procps \
         at-spi2-core \
@@ -101,15 +102,24 @@ kickmoor_install() {
   total=$(kickmoor_as_root apt-get install -s "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
     grep -c '^Inst ' || true)
   kickmoor_phase "apt-get: $total packages to install, the missing ones and what they need"
-  # One line per package fetched and per package set up, counted, instead of apt's
+  # One line per package fetched, unpacked and set up, counted, instead of apt's
   # terminal progress bar, which a log or a pipe would fill with control characters.
   if ! kickmoor_as_root apt-get install "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
     awk -v total="$total" '
       /^Get:/ { got++; printf "  fetched %d of at most %d: %s\n", got, total, $5; fflush(); next }
+      /^Unpacking / { unpacked++; printf "  unpacked %d of %d: %s\n", unpacked, total, $2; fflush(); next }
       /^Setting up / { set++; printf "  set up %d of %d: %s\n", set, total, $3; fflush(); next }
       /^(E|W):/ { print; fflush() }'; then
     echo "${0##*/}: apt-get install failed" >&2
     exit 1
+  fi
+  # fontconfig rebuilds the system font cache when it is set up, but a font package set
+  # up after it may still change a font folder (fonts-urw-base35 writes fonts.dir into
+  # /usr/share/fonts/X11/Type1), and nothing rebuilds that folder's cache. Every program
+  # that uses fonts would then write a cache of its own into the user's home, the
+  # game's first start included. -s: only the system cache, and only what is stale.
+  if command -v fc-cache >/dev/null 2>&1; then
+    kickmoor_as_root fc-cache -s
   fi
   kickmoor_phase "installed ${#kickmoor_missing[@]} missing packages"
 }

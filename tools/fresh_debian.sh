@@ -2,13 +2,15 @@
 # A new user's first run on a fresh minimal Debian (12 unless told), by hand: makes a
 # root with debootstrap from this machine's Debian mirror and, on copies of this tree,
 #   1. as a user without sudo: scripts/test must stop with one line saying what to run
-#      as root, and status 77;
+#      as root, and status 77; the same with a sudo this user may not use (1b);
 #   2. as a user who may use sudo: scripts/test installs through sudo, with
 #      DEBIAN_FRONTEND kept, and passes;
 #   3. as root, in a second fresh root: scripts/test passes;
 #   4. in a bare chroot of that root, where the kernel gives no user namespace: the
 #      tests that need one are reported skipped, with the reason.
-# Steps 2 and 3 run side by side. Each step's log is kept in the work folder it prints.
+# Steps 2 and 3 run side by side; each says how long it took and its longest silence,
+# which must stay under a minute: a first run that prints nothing for longer looks hung.
+# Each step's log is kept in the work folder it prints, every line with its time.
 # Needs root (tools/debian_root.sh).
 set -euo pipefail
 
@@ -65,6 +67,19 @@ debian_root_run "$work/user" useradd --create-home --shell /bin/bash player
 debian_root_copy_tree "$source" "$work/user/home/player/kickmoor"
 debian_root_run "$work/user" chown -R player:player /home/player/kickmoor
 debian_root_copy_tree "$source" "$work/root/root/kickmoor"
+# Each line of a step's output with the second it came in, and a line at its start and
+# end, so that the longest silence a new user would sit through can be measured.
+stamp() {
+  local line
+  printf '%s (start)\n' "${EPOCHREALTIME%[.,]*}"
+  while IFS= read -r line || [ -n "$line" ]; do
+    printf '%s %s\n' "${EPOCHREALTIME%[.,]*}" "$line"
+  done
+  printf '%s (end)\n' "${EPOCHREALTIME%[.,]*}"
+}
+unstamp() { sed -E 's/^[0-9]+ //' "$@"; }
+# A first run that says nothing for longer than this looks hung.
+longest_silence_allowed=60
 as_player=(setpriv --reuid=player --regid=player --init-groups env HOME=/home/player USER=player
            LOGNAME=player KICKMOOR_JOBS="$jobs")
 
@@ -81,22 +96,42 @@ grep -q 'as root, run: apt-get install' "$work/1-no-sudo.log" || fail "no line s
 # 2. and 3. side by side.
 debian_root_run "$work/user" sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends sudo' \
   >"$work/sudo-install.log" 2>&1 || { cat "$work/sudo-install.log"; exit 1; }
+# 1b. sudo installed, but not for this user.
+status=0
+debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
+  >"$work/1b-sudo-not-allowed.log" 2>&1 || status=$?
+echo "fresh_debian: 1b. with a sudo this user may not use: status $status, and it says:"
+sed 's/^/    /' "$work/1b-sudo-not-allowed.log"
+[ "$status" = 77 ] || fail "status $status with a sudo not allowed, expected 77"
+[ "$(grep -c . "$work/1b-sudo-not-allowed.log")" -le 2 ] || fail "more than the phase and one line with a sudo not allowed"
+grep -q 'sudo does not let player install them here; as root, run: apt-get install' \
+  "$work/1b-sudo-not-allowed.log" || fail "no line saying what to run as root with a sudo not allowed"
+
 echo 'player ALL=(ALL) NOPASSWD: ALL' >"$work/user/etc/sudoers.d/player"
 chmod 440 "$work/user/etc/sudoers.d/player"
 echo "fresh_debian: [$((SECONDS - started)) s] 2. as a sudo user and 3. as root: scripts/test, $jobs jobs each"
 (status=0
  debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
-   >"$work/2-sudo-user.log" 2>&1 || status=$?
+   2>&1 | stamp >"$work/2-sudo-user.log" || status=$?
  echo "$status" >"$work/2-sudo-user.status") &
 (status=0
  debian_root_run "$work/root" env KICKMOOR_JOBS="$jobs" /root/kickmoor/scripts/test </dev/null \
-   >"$work/3-root.log" 2>&1 || status=$?
+   2>&1 | stamp >"$work/3-root.log" || status=$?
  echo "$status" >"$work/3-root.status") &
 wait
 for step in 2-sudo-user 3-root; do
   status=$(cat "$work/$step.status")
   echo "fresh_debian: $step: status $status; its phases and summary:"
-  grep -E '^test: \[|tests passed|Total Test time' "$work/$step.log" | sed 's/^/    /'
+  unstamp "$work/$step.log" | grep -E '^test: \[|tests passed|Total Test time' | sed 's/^/    /'
+  read -r took gap after < <(awk '
+    BEGIN { gap = 0 }
+    NR == 1 { first = $1 }
+    NR > 1 && $1 - t > gap { gap = $1 - t; after = prev }
+    { t = $1; prev = $0 }
+    END { sub(/^[0-9]+ /, "", after); print t - first, gap, after }' "$work/$step.log")
+  echo "    took $took s; longest silence $gap s, after: $after"
+  [ "$gap" -le "$longest_silence_allowed" ] ||
+    fail "$step: silent for $gap s (more than $longest_silence_allowed s) after: $after"
   [ "$status" = 0 ] || fail "$step: scripts/test ended with status $status"
   if grep -q 'debconf: unable to initialize frontend' "$work/$step.log"; then
     fail "$step: debconf had no noninteractive frontend"
@@ -112,7 +147,7 @@ debian_root_chroot "$work/root" sh -c 'cd /root/kickmoor/build/debug && ctest -R
 echo "fresh_debian: 4. the namespace tests in a bare chroot:"
 grep -E 'SKIPPED|Skipped|tests passed|did not run' "$work/4-chroot.log" | sed 's/^/    /'
 [ "$(grep -c 'Skipped' "$work/4-chroot.log")" -ge 3 ] || fail "the namespace tests were not skipped in the chroot"
-grep -q 'SKIPPED: the kernel gives no user namespace here' "$work/4-chroot.log" ||
+grep -q 'SKIPPED: the kernel gives no user namespace here: .*chroot' "$work/4-chroot.log" ||
   fail "no reason given for the skips"
 
 echo "fresh_debian: total $((SECONDS - started)) s, $failures steps not as expected"

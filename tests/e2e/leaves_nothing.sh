@@ -34,7 +34,11 @@ if [ -z "${KICKMOOR_LEAK_INNER:-}" ]; then
     # told), with the kernel's reason, rather than failed.
     if ! refusal=$("${namespaces[@]}" true 2>&1); then
         reason=$(tr '\n' ' ' <<<"$refusal")
-        if [ "$(stat -c %d:%i /)" != "$(stat -c %d:%i /proc/1/root/. 2>/dev/null)" ]; then
+        # A chroot shows either as a root other than the first process's or, when that
+        # process is chrooted too (a process namespace made for the chroot), as a root
+        # that no mount has: the mounts above it are out of this process's sight.
+        if [ "$(stat -c %d:%i /)" != "$(stat -c %d:%i /proc/1/root/. 2>/dev/null)" ] ||
+            ! awk '$5 == "/" { found = 1 } END { exit !found }' /proc/self/mountinfo 2>/dev/null; then
             reason+="(this process is in a chroot, where the kernel allows no user namespace)"
         elif [ "$(cat /proc/sys/user/max_user_namespaces 2>/dev/null)" = 0 ]; then
             reason+="(user.max_user_namespaces is 0)"
@@ -82,6 +86,18 @@ bus_names() {
     DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --print-reply --dest=org.freedesktop.DBus \
         /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | sort
 }
+
+# The font library writes a cache into the home for every font folder whose system
+# cache is out of date. That is this system's state, not the game's doing, but it would
+# leave a file all the same: said apart, with what to run, so that it is not taken for
+# a fault of the game, nor hidden.
+fc_home=$(mktemp -d /tmp/fc-home.XXXXXX)
+HOME=$fc_home fc-list >/dev/null 2>&1 || fail "fc-list failed"
+stale=$(for cache in "$fc_home"/.cache/fontconfig/*.cache-*; do
+    [ -e "$cache" ] && fc-cat -v "$cache" 2>/dev/null | sed -n 's/^Directory: //p'
+done | tr '\n' ' ')
+rm -rf "$fc_home"
+[ -z "$stale" ] || fail "the system font cache is out of date for ${stale}so every program that uses fonts writes a cache into the home (as root, run: fc-cache -s)"
 
 home=$(mktemp -d /tmp/home.XXXXXX)
 cwd=$(mktemp -d /tmp/cwd.XXXXXX)

@@ -94,13 +94,22 @@ click_at() {
 }
 
 # Closes window $1 by the window manager's close action (openbox binds it to Alt+F4)
-# and waits up to 10 s for the program to end; fails if it still runs then.
+# and waits up to 30 s for the program to end; fails if it still runs then. The keys go
+# through XTEST, which the window manager sees, and only once the window has the focus:
+# under load the activation may come late, and a key sent to a window without the
+# focus reaches only the program, as a synthetic event that no window manager acts on.
+# So each attempt activates the window again first, while it is there and the program
+# runs.
 close_by_window_manager() {
-    xdotool windowactivate --sync "$1" 2>/dev/null
-    xdotool key --window "$1" alt+F4 2>/dev/null || xdotool key alt+F4
-    for _ in $(seq 1 100); do
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.1
+    local _attempt
+    for _attempt in 1 2 3; do
+        if xdotool windowactivate --sync "$1" 2>/dev/null; then
+            xdotool key alt+F4 2>/dev/null
+        fi
+        for _ in $(seq 1 100); do
+            kill -0 "$game" 2>/dev/null || return 0
+            sleep 0.1
+        done
     done
     ! kill -0 "$game" 2>/dev/null
 }
