@@ -355,11 +355,16 @@ private:
         MoveFrame(wanted, now.frame.topLeft());
     }
 
-    // A compositor places a frame some time after the mapping: a frame counts as placed
-    // once two looks in a row have found it in one place.
+    // A compositor places a frame some time after the mapping, and a loaded one may
+    // leave it at the screen's origin for a while first: a frame counts as placed once
+    // two looks in a row have found it in one place, and at the origin only if it was
+    // asked there or stays there.
     bool PlacedByCompositor() {
         const Framed now = Measure(m_window);
-        if (now.managed && now.frame == m_lastFrame) return true;
+        const bool unplaced = now.frame.topLeft() == QPoint(0, 0) &&
+                              m_asked != now.client.topLeft() - now.frame.topLeft() &&
+                              m_since.elapsed() < kOriginWait;
+        if (now.managed && !unplaced && now.frame == m_lastFrame) return true;
         m_lastFrame = now.frame;
         if (m_since.elapsed() < kPlaceWait) QTimer::singleShot(150, this, [this] { Check(); });
         return false;
@@ -374,8 +379,10 @@ private:
         // Shown again, made anew where it belongs: the one way to move it there. Counted
         // from where it was made, as the toolkit's idea of where a window is stands for
         // nothing under such a manager.
-        const QPoint pos =
-            ToQPoint(placement::Corrected(ToPoint(m_asked), ToPoint(wanted), ToPoint(frame)));
+        const QPoint shift = frame - m_asked;
+        // Inside the screen whatever the look found, so that no wrong one loses the window.
+        const QPoint pos = ToQPoint(placement::Clamp(
+            AvailableArea(m_window), ToPoint(wanted - shift), m_window.width(), m_window.height()));
         const Rule rule = m_rule;
         const int corrections = m_corrections;
         m_window.hide();
@@ -475,6 +482,7 @@ private:
 
     static constexpr int kMaxCorrections = 4;
     static constexpr int kPlaceWait = 5000;
+    static constexpr int kOriginWait = 700;
     static constexpr int kMaxRestores = 3;
 
     QWidget& m_window;
