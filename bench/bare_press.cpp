@@ -14,11 +14,9 @@
 #include <QPoint>
 #include <QWidget>
 
-namespace {
+#include "ring.h"
 
-// The ring's centre lies this far right of and below its top-left corner, as the ball's.
-constexpr int kCentreOffset = 3;
-constexpr int kSize = 5;
+namespace {
 
 class PressWidget : public QWidget {
 public:
@@ -34,29 +32,16 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        MoveTo(m_centre == kFirstSpot ? kSecondSpot : kFirstSpot);
+        MoveTo(bench::OtherSpot(m_centre));
         event->accept();
     }
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const int left = m_centre.x() - kCentreOffset;
-        const int top = m_centre.y() - kCentreOffset;
-        // The corners and the 3 x 3 middle of the 5 x 5 square stay clear.
-        for (int j = 0; j < kSize; ++j) {
-            for (int i = 0; i < kSize; ++i) {
-                const bool edgeRow = j == 0 || j == kSize - 1;
-                const bool edgeColumn = i == 0 || i == kSize - 1;
-                if (edgeRow == edgeColumn) continue;
-                painter.fillRect(QRect(left + i, top + j, 1, 1), Qt::black);
-            }
-        }
+        bench::PaintRing(painter, m_centre);
     }
 
 private:
-    static constexpr QPoint kFirstSpot{60, 60};
-    static constexpr QPoint kSecondSpot{180, 190};
-
     void MoveTo(QPoint centre) {
         m_centre = centre;
         update();

@@ -27,6 +27,7 @@ public:
 
     // The ball's top-left corner, in client pixels; its centre is kBallOffset further.
     PitchPoint Ball() const { return m_ball; }
+    // Set by tests only, through the window's test peer, to start a case at a spot.
     void PlaceBall(PitchPoint topLeft) { m_ball = topLeft; }
 
     // A kick toward `target`: scattered, judged, and the ball moved to its rest.

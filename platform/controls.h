@@ -44,6 +44,7 @@ public:
     void SetVisible(bool visible);
     std::int32_t Left() const;
     std::int32_t Top() const;
+    // Read by tests only.
     Rect Bounds() const;
     // The font as the game sets it. Where the face that really resolves is wider than
     // the one the layouts were made with, the caption is drawn smaller, in this control
@@ -55,6 +56,7 @@ public:
     Rgb ForeColor() const;
     // Makes the control take the focus when its window opens.
     void SetFocus();
+    // Read by tests only.
     bool HasFocus() const;
 
     // The words a screen reader says for the control, in place of its caption; the
@@ -93,6 +95,7 @@ public:
     Label(Form& owner, Rect bounds, std::string caption = {}, Align align = Align::Left);
     ~Label() override;
 
+    // Read by tests only.
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption);
     void SetBackColor(Rgb color);
@@ -167,6 +170,7 @@ public:
 class NoteBox : public Control {
 public:
     NoteBox(Form& owner, Rect bounds, const std::string& text);
+    // Read by tests only.
     std::string Text() const;
 };
 

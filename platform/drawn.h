@@ -49,6 +49,8 @@ enum class ShapeKind { Rectangle, Circle };
 class Shape : public Drawn {
 public:
     Shape(Form& owner, ShapeKind kind, Rect bounds);
+    // Read by tests and the measuring tools only: the game keeps its ball's spot in the
+    // match model and places the shape from there.
     std::int32_t Left() const { return m_bounds.left; }
     std::int32_t Top() const { return m_bounds.top; }
     void SetLeft(std::int32_t left);

@@ -15,6 +15,7 @@
 #include "platform/drawn.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
+#include "platform/line_pixels.h"
 #include "platform/marker.h"
 #include "platform/numbers.h"
 #include "platform/panels.h"
@@ -260,30 +261,16 @@ void PaintCircle(QPainter& painter, const Rect& r, const QColor& color) {
 }
 
 void PaintLine(QPainter& painter, const Line& line, const QColor& color) {
-    // Bresenham over whole logical pixels, end points included, so that a slanted line
-    // is as crisp as a level one at every device-pixel ratio.
-    int x = line.X1(), y = line.Y1();
-    const int x2 = line.X2(), y2 = line.Y2();
-    const int dx = std::abs(x2 - x), dy = -std::abs(y2 - y);
-    const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
-    if (dy == 0 || dx == 0) {
-        painter.fillRect(QRect(std::min(x, x2), std::min(y, y2), dx + 1, -dy + 1), color);
+    // Whole logical pixels, so that a slanted line is as crisp as a level one at every
+    // device-pixel ratio; a level or upright line is one rectangle.
+    const int x = line.X1(), y = line.Y1(), x2 = line.X2(), y2 = line.Y2();
+    if (x == x2 || y == y2) {
+        painter.fillRect(
+            QRect(std::min(x, x2), std::min(y, y2), std::abs(x2 - x) + 1, std::abs(y2 - y) + 1),
+            color);
         return;
     }
-    int err = dx + dy;
-    while (true) {
-        FillPixel(painter, x, y, color);
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    ForEachLinePixel(x, y, x2, y2, [&](int px, int py) { FillPixel(painter, px, py, color); });
 }
 
 }  // namespace

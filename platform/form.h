@@ -44,6 +44,7 @@ public:
     bool Visible() const;
     // Read by tests only: whether Form_Load has run.
     bool Loaded() const;
+    // Read by tests only: the title bar's text.
     std::string Caption() const;
     Rect ClientRect() const;
 

@@ -46,8 +46,6 @@ kickmoor_packages() {
         at-spi2-core \
         python3-gi \
         gir1.2-atspi-2.0 \
-        libx11-dev \
-        libxtst-dev \
         weston \
         qt6-wayland \
         ;;

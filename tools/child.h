@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,16 @@ inline std::int64_t NowNs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// Where a child's output goes and what it keeps: by default all that the parent has.
+struct ChildIo {
+    // Standard output and error go to this file, standard input is /dev/null, and
+    // every other descriptor but `keepFd` is closed.
+    const char* logPath = nullptr;
+    int keepFd = -1;
+    // The child is killed when the parent dies, however it dies.
+    bool dieWithParent = false;
+};
+
 class GroupChild {
 public:
     enum class Started { Yes, NoPipe, NoFork, NoExec };
@@ -43,7 +54,11 @@ public:
     // without a slash up in $PATH. On NoPipe and NoFork errno still says why; on NoExec
     // ExecError() does, and the child has been reaped. `startNs`, when given, is the
     // moment just before fork().
-    Started Start(char* const argv[], Lookup lookup, std::int64_t* startNs = nullptr) {
+    Started Start(char* const argv[], Lookup lookup, std::int64_t* startNs = nullptr,
+                  const ChildIo& io = ChildIo{}) {
+        m_ended = false;
+        m_status = 0;
+        m_execError = 0;
         int execPipe[2];
         if (pipe2(execPipe, O_CLOEXEC) != 0) return Started::NoPipe;
         if (startNs) *startNs = NowNs();
@@ -63,6 +78,8 @@ public:
             signal(SIGCHLD, SIG_DFL);
             signal(SIGINT, SIG_DFL);
             signal(SIGTERM, SIG_DFL);
+            if (io.dieWithParent) prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (io.logPath) Redirect(io, execPipe[1]);
             if (lookup == Lookup::Search)
                 execvp(argv[0], argv);
             else
@@ -90,6 +107,8 @@ public:
 
     pid_t Pid() const { return m_pid; }
     int ExecError() const { return m_execError; }
+    // The wait status, once Reap() has seen the child end.
+    int Status() const { return m_status; }
 
     // True once the child has ended (and has been reaped).
     bool Reap(Wait wait) {
@@ -127,7 +146,27 @@ public:
         Reap(Wait::Block);
     }
 
+    // SIGKILL to the whole group at once, and the child reaped.
+    void Kill() {
+        if (m_pid <= 0 || m_ended) return;
+        kill(-m_pid, SIGKILL);
+        Reap(Wait::Block);
+    }
+
 private:
+    // In the child, before exec.
+    static void Redirect(const ChildIo& io, int execPipe) {
+        const int log = open(io.logPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+        }
+        const int null = open("/dev/null", O_RDONLY);
+        if (null >= 0) dup2(null, 0);
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != io.keepFd && fd != execPipe) close(fd);
+    }
+
     pid_t m_pid = -1;
     bool m_ended = false;
     int m_status = 0;

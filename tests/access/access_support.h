@@ -2,6 +2,7 @@
 
 // Plays the whole game with the keyboard alone or with taps alone, as a player without a
 // mouse would: keys go to the window that has the focus, taps to a point of a window.
+// The game itself is tests/support's driver.
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,19 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
 
-#include "app/game.h"
-#include "match/form1.h"
-#include "menus/form2.h"
-#include "menus/frm0.h"
-#include "menus/frm_spl.h"
+#include "platform/controls.h"
+#include "platform/form.h"
 #include "platform/runtime.h"
-#include "platform/virtual_runtime.h"
-#include "state/module1.h"
-#include "tournament/frmt.h"
 
 namespace access_test {
 
@@ -72,40 +64,5 @@ inline void Tap(const platform::Form& form, const platform::Control& control) {
     const platform::Rect r = control.Bounds();
     TapAt(form, QPointF(r.left + r.width / 2.0, r.top + r.height / 2.0));
 }
-
-// A fresh run of the program: the shared state at its start values, the launch notice
-// open.
-class GameRun {
-public:
-    GameRun() {
-        state::Module1 = {};
-        rt.OnFault([](const std::string& message) { ADD_FAILURE() << message; });
-        game = std::make_unique<app::Game>();
-        platform::Runtime::Dispatch([this] { game->Start(); });
-        rt.Flush();
-    }
-    ~GameRun() { game.reset(); }
-
-    bool PlayersTurn() {
-        auto& m = game->Match();
-        return m.Visible() && m.State().TakesInput() &&
-               state::Module1.SideTeam[m.State().Side()] == 1;
-    }
-
-    // Lets the virtual time run until the player's turn opens. Returns false once the
-    // match window has gone.
-    bool WaitForPlayersTurn() {
-        auto& m = game->Match();
-        for (int step = 0; step < 10000 && !rt.Ended(); ++step) {
-            if (!m.Visible()) return false;
-            if (PlayersTurn()) return true;
-            rt.Advance(50);
-        }
-        return false;
-    }
-
-    platform::VirtualRuntime rt;
-    std::unique_ptr<app::Game> game;
-};
 
 }  // namespace access_test

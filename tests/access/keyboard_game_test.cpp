@@ -9,13 +9,14 @@
 #include <string>
 
 #include "access_support.h"
+#include "support/game_driver.h"
 
 namespace {
 
 using access_test::ExpectFocusShown;
-using access_test::GameRun;
 using access_test::Key;
 using state::Module1;
+using support::GameDriver;
 
 // Moves the aim to `to`: Control steps 50 pixels, Shift 10, a plain arrow 1.
 void AimTo(const match::Form1& m, std::int32_t x, std::int32_t y) {
@@ -35,7 +36,7 @@ void AimTo(const match::Form1& m, std::int32_t x, std::int32_t y) {
 // One turn of the player, played four ways in turn: a kick at the goal; an approach and
 // a kick at the goal, which costs a star; a short kick and Skip from its button; a short
 // kick and S.
-void PlayTurn(GameRun& run, int turn) {
+void PlayTurn(GameDriver& run, int turn) {
     auto& m = run.game->Match();
     // The first key of a match shows the aim; an arrow on a focused Skip brings the focus
     // back to the pitch.
@@ -78,7 +79,7 @@ void PlayTurn(GameRun& run, int turn) {
     EXPECT_FALSE(run.PlayersTurn()) << "the turn did not end";
 }
 
-int PlayMatch(GameRun& run) {
+int PlayMatch(GameDriver& run) {
     int turns = 0;
     while (run.WaitForPlayersTurn()) {
         PlayTurn(run, turns++);
@@ -88,7 +89,7 @@ int PlayMatch(GameRun& run) {
 }
 
 TEST(KeyboardOnly, ASingleMatchFromTheLaunchNoticeToItsFinalMessage) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     ExpectFocusShown(g.Notice());
     ASSERT_TRUE(g.Notice().Command1.HasFocus());
@@ -131,7 +132,7 @@ TEST(KeyboardOnly, ASingleMatchFromTheLaunchNoticeToItsFinalMessage) {
 }
 
 TEST(KeyboardOnly, AWholeTournamentFromTheLaunchNoticeToItsFinalMessage) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     Key(Qt::Key_Return);
     ASSERT_TRUE(g.Menu().Command1.HasFocus());
@@ -162,7 +163,7 @@ TEST(KeyboardOnly, AWholeTournamentFromTheLaunchNoticeToItsFinalMessage) {
 // The setup window's mode link takes no focus and keeps the tab order as it is: G, alone
 // or with Alt, flips the mode from whichever control has the focus.
 TEST(KeyboardOnly, GFlipsTheGameModeFromEveryStopOfTheSetupWindow) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     Key(Qt::Key_Return);
     Key(Qt::Key_Tab);

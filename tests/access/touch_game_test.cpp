@@ -9,16 +9,17 @@
 #include <string>
 
 #include "access_support.h"
+#include "support/game_driver.h"
 
 namespace {
 
-using access_test::GameRun;
 using access_test::Tap;
 using access_test::TapAt;
 using state::Module1;
+using support::GameDriver;
 
 TEST(TouchOnly, ASingleMatchFromTheLaunchNoticeToItsFinalMessage) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     Tap(g.Notice(), g.Notice().Command1);
     ASSERT_TRUE(g.Menu().Visible());
@@ -82,7 +83,7 @@ int OrangePixels(const match::Form1& m) {
 
 // Keys used in the other windows do not count: the aim belongs to the match window.
 TEST(MouseOnly, AMatchNeverShowsTheAim) {
-    GameRun run;
+    GameDriver run;
     auto& g = *run.game;
     access_test::Key(Qt::Key_Return);
     QTest::mouseClick(g.Menu().Command3.widget(), Qt::LeftButton);

@@ -1,6 +1,6 @@
-// The computer's turns: where it aims, when it kicks, and the guarantees its turn
+// The computer's turns in the match window: when it kicks, and the guarantees its turn
 // relies on: the approach never ends the turn nor costs a star, the kick at goal always
-// ends it.
+// ends it. Where it aims: computer_rules_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -24,68 +24,9 @@ using match::PitchPoint;
 using match_test::BallCentre;
 using match_test::FloatFor;
 using match_test::Join;
-using match_test::kHighest;
 using match_test::OnAim;
 using match_test::SpotAtRest;
 using state::Module1;
-
-// Counts the draws and answers every one with the same whole number, clamped to its range.
-struct Fixed {
-    std::int32_t outcome;
-    std::int32_t draws = 0;
-    std::int32_t operator()(std::int32_t n) {
-        ++draws;
-        return std::min(outcome, n - 1);
-    }
-};
-
-TEST(ComputerAim, ApproachMovesRightAndBackWithTheTeamNumber) {
-    struct Row {
-        std::int32_t teamNumber, outcome;
-        PitchPoint aim;
-    };
-    const Row rows[] = {{0, 0, {120, 100}},
-                        {0, 9, {129, 100}},
-                        {6, 3, {147, 112}},
-                        {12, 0, {168, 124}},
-                        {12, 9, {177, 124}}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "team number " << row.teamNumber);
-        Fixed draw{row.outcome};
-        EXPECT_EQ(match::ApproachAim(row.teamNumber, std::ref(draw)), row.aim);
-        EXPECT_EQ(draw.draws, 1);
-    }
-    // Even the highest value stays within the ten pixels: 9 + 48, not 58.
-    EXPECT_EQ(
-        match::ApproachAim(12, [](std::int32_t n) { return platform::ScaleDraw(kHighest, n); }),
-        (PitchPoint{177, 124}));
-}
-
-TEST(ComputerAim, KickAtGoalGoesForAGapOnlyAfterAnApproach) {
-    struct Row {
-        const char* name;
-        Approach approach;
-        std::int32_t ballLeft;
-        std::int32_t aimX;  // with the drawn aim at 110 + 4
-    };
-    const Row rows[] = {
-        {"left of the zones", Approach::Made, 90, 114},
-        {"left zone starts", Approach::Made, 91, 105},
-        {"left zone ends", Approach::Made, 114, 105},
-        {"right zone starts", Approach::Made, 115, 127},
-        {"right zone ends", Approach::Made, 139, 127},
-        {"right of the zones", Approach::Made, 140, 114},
-        {"no approach: always the drawn aim", Approach::None, 100, 114},
-        {"no approach, right zone", Approach::None, 120, 114},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Fixed draw{4};
-        EXPECT_EQ(match::GoalAim(row.approach, row.ballLeft, std::ref(draw)),
-                  (PitchPoint{row.aimX, 23}));
-        EXPECT_EQ(draw.draws, 1) << "the aim is drawn even when a gap replaces it";
-    }
-}
 
 using ComputerTurn = match_test::MatchTest;
 

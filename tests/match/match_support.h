@@ -140,4 +140,17 @@ struct AimRecorder : match::Form1 {
     std::vector<match::PitchPoint> aims;
 };
 
+// The match window shown, its presses and taps recorded where they aim.
+class AimTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        form = std::make_unique<AimRecorder>(Exits());
+        platform::Runtime::Dispatch([this] { form->Show(); });
+        rt.Flush();
+    }
+    void TearDown() override { form.reset(); }
+    std::unique_ptr<AimRecorder> form;
+};
+
 }  // namespace match_test

@@ -19,18 +19,8 @@ namespace {
 using match::PitchPoint;
 using state::Module1;
 
-using match_test::AimRecorder;
-
-class Presses : public match_test::MatchTest {
+class Presses : public match_test::AimTest {
 protected:
-    void SetUp() override {
-        MatchTest::SetUp();
-        form = std::make_unique<AimRecorder>(Exits());
-        platform::Runtime::Dispatch([this] { form->Show(); });
-        rt.Flush();
-    }
-    void TearDown() override { form.reset(); }
-
     // A press at a position that may be fractional, as a scaled screen reports it.
     static void PressAt(QWidget* widget, QPointF position, Qt::MouseButton button) {
         QMouseEvent press(QEvent::MouseButtonPress, position, widget->mapToGlobal(position), button,
@@ -40,8 +30,6 @@ protected:
                             button, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &release);
     }
-
-    std::unique_ptr<AimRecorder> form;
 };
 
 TEST_F(Presses, AnyButtonOnThePitchAimsAtThePointer) {

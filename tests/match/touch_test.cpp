@@ -37,19 +37,12 @@ void TapAt(QWidget* window, QPointF at) {
     }
 }
 
-using match_test::AimRecorder;
-
-class Taps : public match_test::MatchTest {
+class Taps : public match_test::AimTest {
 protected:
     void SetUp() override {
-        MatchTest::SetUp();
-        form = std::make_unique<AimRecorder>(Exits());
-        platform::Runtime::Dispatch([this] { form->Show(); });
-        rt.Flush();
+        AimTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->widget()));
     }
-    void TearDown() override { form.reset(); }
-    std::unique_ptr<AimRecorder> form;
 };
 
 TEST_F(Taps, OnThePitchAndItsLabelsAimAtTheTapRoundedHalfToEven) {

@@ -1,12 +1,15 @@
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/numbers.h"
 #include "platform/runtime.h"
 #include "platform/surface.h"
 #include "platform/virtual_runtime.h"
@@ -24,6 +27,16 @@ using state::Module1;
 void Book(std::int32_t home, std::int32_t away, std::int32_t homeGoals, std::int32_t awayGoals) {
     Module1.Standings =
         tournament::AwardPoints(Module1.Standings, home, away, homeGoals, awayGoals);
+}
+
+// A number as the table prints it, worked out here rather than by the code under test: a
+// blank where a minus sign would stand, the digits, and a blank after.
+std::string TableNumber(std::int32_t n) {
+    // Built by appending: GCC 12 warns falsely of an overlap in " " + a temporary.
+    std::string text(1, ' ');
+    text += std::to_string(n);
+    text += ' ';
+    return text;
 }
 
 float RowY(std::int32_t r) {
@@ -63,10 +76,14 @@ protected:
     }
 
     // Where the place of a team's row belongs: one blank's worth past the name, measured
-    // in the regular font.
+    // in the window's regular font by the toolkit itself, rounded half to even.
     float PlaceX(std::int32_t r) {
-        return static_cast<float>(
-            platform::RoundHalfEven(t.Canvas().TextWidth(Module1.TeamName[r] + " - ") + 8));
+        QFont regular = t.widget()->font();
+        regular.setBold(false);
+        regular.setItalic(false);
+        const double width = QFontMetricsF(regular).horizontalAdvance(
+            QString::fromStdString(Module1.TeamName[r] + " - "));
+        return static_cast<float>(std::nearbyint(width + 8));
     }
 
     void ExpectRow(std::int32_t r, std::int32_t place, const std::vector<std::string>& cells,
@@ -78,14 +95,14 @@ protected:
         EXPECT_FALSE(name.bold || name.italic);
         const PrintedText placeText = Place(r);
         EXPECT_EQ(placeText.x, PlaceX(r));
-        EXPECT_EQ(placeText.text, platform::NumberForm(place));
+        EXPECT_EQ(placeText.text, TableNumber(place));
         for (std::int32_t c = 1; c <= 6; ++c) {
             const PrintedText cell = At(CellX(c), y);
             EXPECT_EQ(cell.text, cells[c - 1]) << "column " << c;
             EXPECT_FALSE(cell.bold || cell.italic) << "column " << c;
         }
         const PrintedText totalText = At(210, y);
-        EXPECT_EQ(totalText.text, platform::NumberForm(total));
+        EXPECT_EQ(totalText.text, TableNumber(total));
         EXPECT_TRUE(totalText.bold && totalText.italic);
     }
 
@@ -95,7 +112,7 @@ protected:
 
 TEST_F(StandingsTable, BeforeAnyMatchPlacesInTeamOrderCrossesAndZeroTotals) {
     t.DrawStandings();
-    EXPECT_EQ(Printed().size(), 54u);
+    EXPECT_EQ(Printed().size(), tournament_test::kStandingsTexts);
     for (std::int32_t r = 1; r <= 6; ++r) {
         std::vector<std::string> cells(6, "X");
         cells[r - 1] = "";
@@ -110,7 +127,7 @@ TEST_F(StandingsTable, AfterTourOneRowsStayInTeamOrderWithNewPlacesAndPoints) {
     Book(3, 4, 5, 0);  // team 3 overtakes the player
     Book(5, 6, 1, 1);
     t.DrawStandings();
-    EXPECT_EQ(Printed().size(), 54u);
+    EXPECT_EQ(Printed().size(), tournament_test::kStandingsTexts);
     ExpectRow(1, 2, {"", "13", "X", "X", "X", "X"}, 13);
     ExpectRow(2, 5, {"2", "", "X", "X", "X", "X"}, 2);
     ExpectRow(3, 1, {"X", "X", "", "15", "X", "X"}, 15);
@@ -131,7 +148,7 @@ TEST_F(StandingsTable, ALongNamePushesThePlaceRightAndNothingElse) {
     for (std::int32_t r : {1, 3, 4}) {
         SCOPED_TRACE("row " + std::to_string(r));
         EXPECT_EQ(Place(r).x, PlaceX(r));
-        EXPECT_EQ(Place(r).text, platform::NumberForm(r));
+        EXPECT_EQ(Place(r).text, TableNumber(r));
         EXPECT_EQ(At(CellX(1), RowY(r)).text, r == 1 ? "" : "X");
     }
 }

@@ -51,7 +51,7 @@ TEST_F(TourCycle, FirstActivationListsTourOneWithAnEmptyTable) {
     EXPECT_EQ(t.Command1.Caption(), "Begin tour");
     EXPECT_EQ(t.Tour(), 0);
     EXPECT_FALSE(t.TourPlayed());
-    EXPECT_EQ(t.Canvas().Printed().size(), 54u);
+    EXPECT_EQ(t.Canvas().Printed().size(), tournament_test::kStandingsTexts);
     EXPECT_EQ(Module1.Standings[0], (std::array<std::int32_t, 7>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(matches.empty());
     EXPECT_EQ(rt.Draws(), 0);

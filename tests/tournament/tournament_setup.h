@@ -3,6 +3,7 @@
 // What "New tournament" leaves behind, and random scripts that make a computer team
 // score a chosen number of goals.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "tournament/rules.h"
 
 namespace tournament_test {
+
+// The standings table prints nine texts in each of its six rows: the team's name, its
+// place, its six cells and its total.
+inline constexpr std::size_t kStandingsTexts = 6 * (1 + 1 + 6 + 1);
 
 inline void NewTournament(const std::string& playerName) {
     state::Module1 = {};

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    QDir().mkpath(QString::fromLocal8Bit(argv[1]));
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.exists()) {
         std::fprintf(stderr, "menus_screenshots: no folder %s\n", argv[1]);
