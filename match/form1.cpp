@@ -74,7 +74,8 @@ Form1::Form1(MatchExits exits)
     Command1.SetVisible(false);
     // A screen reader hears each result as it shows, then the score that came with it.
     SetClientName("Pitch");
-    lbl.SpeakAs(SpokenScore);
+    SetAccessiblePurpose(kSpokenMatchWindow);
+    NameScoreLine();
     lbl.SetAnnounce(platform::Announce::Changes);
     lbl2.SpeakAs(SpokenShooter);
     lbl3.SpeakAs(SpokenStars);
@@ -116,7 +117,8 @@ void Form1::PressOnPitch(float x, float y) {
 // The keys of the match. The focus is on the pitch (the window itself) or on the shown
 // Skip button, and Tab moves it between them: Space and Enter kick at the aim while the
 // pitch has it, and press Skip while Skip has it. S presses the shown Skip wherever the
-// focus is. The first key of a match only shows the aim, so that the player sees it
+// focus is. A reads out the aim and the ball's spot at any time. The first key of a
+// match only shows the aim, and says where it is, so that the player sees or hears it
 // before it moves or kicks.
 bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     using platform::Key;
@@ -143,6 +145,13 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
             kick = true;
             break;
         case Key::Letter:
+            if (key.letter == 'A' && plain) {
+                if (key.repeat) return true;
+                if (m_referee.TakesInput()) m_keysUsed = true;
+                ShowAim();
+                m_voice.ReadAim(Aim.X(), Aim.Y(), BallX(), BallY());
+                return true;
+            }
             if (key.letter != 'S' || !plain || !Command1.Visible()) return false;
             if (key.repeat || !m_referee.TakesInput()) return true;
             m_keysUsed = true;
@@ -156,6 +165,7 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     if (!m_keysUsed) {
         m_keysUsed = true;
         ShowAim();
+        m_voice.AimShown(Aim.X(), Aim.Y());
         return true;
     }
     if (kick) {
@@ -169,6 +179,7 @@ bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     const platform::Rect pitch = ClientRect();
     Aim.SetPoint(std::clamp(Aim.X() + dx * step, 0, pitch.width - 1),
                  std::clamp(Aim.Y() + dy * step, 0, pitch.height - 1));
+    m_voice.AimMoved(Aim.X(), Aim.Y());
     return true;
 }
 
@@ -182,9 +193,17 @@ void Form1::ShowAim() {
     Aim.SetVisible(m_keysUsed && m_referee.TakesInput() && HasFocus() && Visible());
 }
 
+std::int32_t Form1::BallX() const {
+    return platform::RoundHalfEven(Shape2.Left() + kBallOffset);
+}
+std::int32_t Form1::BallY() const {
+    return platform::RoundHalfEven(Shape2.Top() + kBallOffset);
+}
+
 // Kicks.
 
 void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
+    m_voice.Quiet();
     switch (m_referee.ChargeKick()) {
         case KickCharge::NoStarLeft:
             // An extra kick with no star left is no kick: the turn ends as a skip.
@@ -192,6 +211,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
             return;
         case KickCharge::Star:
             ShowBonusStars();
+            m_voice.StarSpent(lbl3.Caption());
             break;
         case KickCharge::Free:
             break;
@@ -203,6 +223,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
     Line2.SetVisible(true);
     if (kick.end.outcome == KickOutcome::Short) {
         Command1.SetVisible(true);
+        m_voice.KickStopped(lbl3.Caption());
         return;
     }
     Command1.SetVisible(false);
@@ -224,7 +245,13 @@ void Form1::Command1_Click() {
 // Turns and the match.
 
 void Form1::EndShot(const TurnClosed& closed) {
+    m_voice.Quiet();
     lbl.SetCaption(closed.scoreLine);
+    // The banner tells the result with the side that kicked, then the score it brought,
+    // in one notice.
+    Label1.SpeakAs([kicker = m_voice.Kicker()](const std::string& caption) {
+        return SpokenResult(kicker, caption);
+    });
     Label1.SetCaption(closed.banner.text);
     Label1.SetAccessibleDescription(lbl.AccessibleName());
     Label1.SetForeColor(closed.banner.colour);
@@ -249,6 +276,7 @@ void Form1::Timer1_Timer() {
     ShowBall();
     lbl2.SetCaption(m_referee.TeamNameOf(next->side));
     lbl3.SetCaption(StarText(next->stars));
+    m_voice.TurnOpened(next->side, next->stars);
     StartComputerTurn(next->play);
     Aim.SetPoint(kAimStartX, kAimStartY);
     ShowAim();
@@ -311,6 +339,10 @@ void Form1::Timer2_Timer() {
 
 // Showing and closing.
 
+void Form1::NameScoreLine() {
+    lbl.SpeakAs([this](const std::string& caption) { return m_voice.ScoreLine(caption); });
+}
+
 void Form1::Form_Load() {
     m_referee.Load();
     lbl2.SetCaption(m_referee.TeamNameOf(m_referee.Side()));
@@ -318,9 +350,12 @@ void Form1::Form_Load() {
 
 void Form1::Form_Activate() {
     const TurnOpening opening = m_referee.StartMatch();
+    // The sides are known now.
+    NameScoreLine();
     StartComputerTurn(opening.play);
     lbl3.SetCaption(StarText(opening.stars));
     lbl2.SetCaption(m_referee.TeamNameOf(0));
+    m_voice.TurnOpened(opening.side, opening.stars);
     Aim.SetPoint(kAimStartX, kAimStartY);
     ShowAim();
 }

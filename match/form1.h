@@ -6,6 +6,7 @@
 
 #include "match/match_model.h"
 #include "match/referee.h"
+#include "match/voice.h"
 #include "platform/controls.h"
 #include "platform/drawn.h"
 #include "platform/form.h"
@@ -76,8 +77,13 @@ private:
     // The aim marker shows while the pitch has the focus in a turn the player can play,
     // once the keyboard has been used in the match.
     void ShowAim();
+    // The ball's centre, in client pixels.
+    std::int32_t BallX() const;
+    std::int32_t BallY() const;
     void ShowBall();
     void EndShot(const TurnClosed& closed);
+    // The score label speaks with the names of the sides now playing.
+    void NameScoreLine();
     void EndMatch();
     void ShowBonusStars();
     // Starts the timer of the computer's first kick, if the computer plays the turn.
@@ -90,6 +96,7 @@ private:
     std::function<void(PitchPoint)> m_pressAim;
     // The keyboard has been used in this match: from now on the aim marker shows.
     bool m_keysUsed = false;
+    MatchVoice m_voice{*this, m_referee};
 };
 
 }  // namespace match

@@ -5,6 +5,7 @@
 #include "menus/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "platform/speech.h"
 #include "platform/types.h"
 #include "state/module1.h"
 
@@ -37,6 +38,8 @@ Form2::Form2(std::function<void()> showMatch)
     Command1.SetFocus();
     Label1.SpeakAs(SpokenMatchLine);
     Label3.SpeakAs(SpokenModeLink);
+    Label3.SetAccessibleDescription(kSpokenModeKey);
+    SetAccessiblePurpose(kSpokenSetupWindow);
     Label4.SetAccessibleName("Your bonus is shown as stars");
     Label5.SetAccessibleName("Тест русской кодировки!");
     Command1.SetAccessibleName("Start the match");
@@ -63,6 +66,7 @@ void Form2::Form_Activate() {
     // The main menu has just put the player first again; a tick left from the last
     // visit must turn the order round once more.
     if (Check1.Value() == 1) Check1_Click();
+    platform::Say(*this, SpokenSetup(Label1.Caption(), BonusChoice, Label3.Caption()));
 }
 
 void Form2::Form_Unload() {
@@ -83,6 +87,7 @@ void Form2::Check1_Click() {
 void Form2::Label3_Click() {
     Module1.FiveShotsMode = !Module1.FiveShotsMode;
     ShowMode();
+    platform::Say(*this, SpokenModeNow(Label3.Caption()));
 }
 
 // "start".
@@ -94,16 +99,21 @@ void Form2::Command1_Click() {
 }
 
 void Form2::Command2_Click() {
-    SetBonusChoice(2);
+    ChooseStars(2);
 }
 void Form2::Command3_Click() {
-    SetBonusChoice(3);
+    ChooseStars(3);
 }
 void Form2::Command4_Click() {
-    SetBonusChoice(4);
+    ChooseStars(4);
 }
 void Form2::Command5_Click() {
-    SetBonusChoice(5);
+    ChooseStars(5);
+}
+
+void Form2::ChooseStars(std::int32_t n) {
+    SetBonusChoice(n);
+    platform::Say(*this, SpokenStarsChosen(n));
 }
 
 void Form2::ShowMatchLine() {

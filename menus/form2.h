@@ -55,6 +55,8 @@ private:
     void Command3_Click();
     void Command4_Click();
     void Command5_Click();
+    // A star button's choice, confirmed to a screen reader.
+    void ChooseStars(std::int32_t n);
     void ShowMatchLine();
     void ShowMode();
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "menus/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
 #include "state/draws.h"
@@ -28,6 +29,7 @@ frm0::frm0(MenuExits exits) : Form("Kickmoor - Main", 232, 258), m_exits(std::mo
     platform::SetTabOrder({&Command1, &Text1, &Command3});
     Command1.SetFocus();
     Label1.SetAccessibleName("Kickmoor");
+    SetAccessiblePurpose(kSpokenMenuWindow);
     Text1.SetAccessibleName("Name of your team");
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "menus/spoken.h"
 #include "platform/runtime.h"
 
 namespace menus {
@@ -22,6 +23,7 @@ frmSpl::frmSpl(std::function<void()> showMainMenu)
       m_showMainMenu(std::move(showMainMenu)) {
     platform::Check(static_cast<bool>(m_showMainMenu), "the launch notice needs the main menu");
     Command1.OnClick([this] { Command1_Click(); });
+    SetAccessiblePurpose(kSpokenNoticeWindow);
     platform::SetTabOrder({&Command1, &Text1});
     Command1.SetFocus();
 }

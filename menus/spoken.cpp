@@ -18,3 +18,31 @@ std::string SpokenModeLink(const std::string& caption) {
 }
 
 }  // namespace menus
+
+namespace menus {
+
+namespace {
+
+// "Game: 5 shoots" is the mode "5 shoots".
+std::string ModeOf(const std::string& caption) {
+    constexpr std::string_view kGame = "Game: ";
+    return caption.rfind(kGame, 0) == 0 ? caption.substr(kGame.size()) : caption;
+}
+
+}  // namespace
+
+std::string SpokenStarsChosen(std::int32_t stars) {
+    return std::to_string(stars) + (stars == 1 ? " bonus star each" : " bonus stars each");
+}
+
+std::string SpokenSetup(const std::string& matchLine, std::int32_t stars,
+                        const std::string& modeCaption) {
+    return SpokenMatchLine(matchLine) + "; " + SpokenStarsChosen(stars) + "; game mode " +
+           ModeOf(modeCaption) + ", G changes it";
+}
+
+std::string SpokenModeNow(const std::string& modeCaption) {
+    return "Game mode now " + ModeOf(modeCaption);
+}
+
+}  // namespace menus

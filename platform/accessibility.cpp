@@ -1,22 +1,65 @@
 #include "platform/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QtGlobal>
+
+#include <deque>
 
 #include "platform/form_widget.h"
+#include "platform/runtime.h"
 
 namespace platform::detail {
 
 namespace {
 
-// A label as assistive technology sees it: its spoken name, and a role that tells a
-// screen reader how to present it. A notice is a notification, which a screen reader
-// reads out as soon as it shows; a status is a status bar, which it reads on request.
-class LabelAccessible : public QAccessibleWidget {
+// The Text interface over text as it is shown, which never changes by it: what flat
+// review and a braille display read.
+class VisibleText : public QAccessibleTextInterface {
+public:
+    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    virtual QString Shown() const = 0;
+};
+
+// A label as assistive technology sees it: its spoken name, a role that tells a screen
+// reader how to present it, and its visible text, exactly as shown, through the Text
+// interface (for flat review and braille). A notice is a notification, which a screen
+// reader reads out as soon as it shows; a status is a status bar, which it reads on
+// request. A label that takes clicks (a link) can also be pressed, through the same gate
+// as a click.
+class LabelAccessible : public QAccessibleWidget, public VisibleText {
 public:
     explicit LabelAccessible(LabelWidget* label)
         : QAccessibleWidget(label, QAccessible::StaticText), m_label(label) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
 
     QAccessible::Role role() const override {
         switch (m_label->announce) {
@@ -27,7 +70,7 @@ public:
             case Announce::Never:
                 break;
         }
-        return QAccessible::StaticText;
+        return m_label->click ? QAccessible::Link : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text t) const override {
@@ -36,9 +79,190 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (m_label->click) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (Gated(m_label)) return;
+        if (action == pressAction() && m_label->click) {
+            Runtime::Dispatch(m_label->click);
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
 private:
+    QString Shown() const override { return m_label->text(); }
+
     LabelWidget* m_label;
 };
+
+// A notice's text, shown in a framed label, read like any other label.
+class NoteAccessible : public QAccessibleWidget, public VisibleText {
+public:
+    explicit NoteAccessible(QLabel* note)
+        : QAccessibleWidget(note, QAccessible::StaticText), m_note(note) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = m_note->text();
+        return text;
+    }
+
+private:
+    QString Shown() const override { return m_note->text(); }
+
+    QLabel* m_note;
+};
+
+// A message box: an alert named by its title, whose value and text are the message.
+// Screen readers read an alert's own text first; some read nothing else of it.
+class BoxAccessible : public QAccessibleWidget, public VisibleText {
+public:
+    explicit BoxAccessible(QMessageBox* box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage), m_box(box) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Name:
+                return m_box->windowTitle();
+            case QAccessible::Value:
+                return m_box->text();
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+
+private:
+    QString Shown() const override { return m_box->text(); }
+
+    QMessageBox* m_box;
+};
+
+// Buttons and the check box, pressed by assistive technology through the same gate as a
+// click: an action on a hidden or disabled control, or on one of a hidden window, does
+// nothing. The toolkit's own presses any button it is asked to, shown or not.
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QAbstractButton* button)
+        : QAccessibleWidget(button, qobject_cast<QCheckBox*>(button) ? QAccessible::CheckBox
+                                                                     : QAccessible::Button),
+          m_button(button) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = PlainCaption();
+        return text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (m_button->isCheckable()) {
+            state.checkable = true;
+            state.checked = m_button->isChecked();
+        }
+        if (m_button->isDown()) state.pressed = true;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        names.prepend(m_button->isCheckable() ? toggleAction() : pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (Gated(m_button)) return;
+        if (action == pressAction() || action == toggleAction()) {
+            m_button->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    // The caption without its mnemonic markers: "&&" is a shown '&', a single '&' shows
+    // nothing.
+    QString PlainCaption() const {
+        const QString caption = m_button->text();
+        QString plain;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == QLatin1Char('&')) {
+                if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
+                    plain += QLatin1Char('&');
+                    ++i;
+                }
+                continue;
+            }
+            plain += caption.at(i);
+        }
+        return plain;
+    }
+
+    QAbstractButton* m_button;
+};
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Words told as news: a notification that no window shows and no window's tree holds,
+// so that nothing on screen or in the order of the controls changes. A screen reader
+// asks its words and role by its own id, which the toolkit never hands out twice.
+class AnnouncementAccessible : public QAccessibleInterface {
+public:
+    AnnouncementAccessible(QWidget* window, QString words)
+        : m_window(window), m_words(std::move(words)) {}
+
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_window ? m_window->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_window ? QAccessible::queryAccessibleInterface(m_window.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? m_words : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_words;
+};
+
+// The announcements a screen reader may still be asking about; older ones go.
+std::deque<QAccessible::Id>& KeptAnnouncements() {
+    static std::deque<QAccessible::Id> kept;
+    return kept;
+}
+
+void DropAnnouncements() {
+    for (const QAccessible::Id id : KeptAnnouncements()) QAccessible::deleteAccessibleInterface(id);
+    KeptAnnouncements().clear();
+}
+
+constexpr std::size_t kKeptAnnouncements = 16;
+#endif
+
+bool g_keysUsed = false;
 
 // The client area of a window, apart from the window itself: the window keeps its
 // caption as its name, and the area where the game draws and takes presses (the pitch)
@@ -77,35 +301,115 @@ private:
     QPointer<FormWidget> m_form;
 };
 
-// A window whose client area, once named, comes first among its children.
+// A line the game draws on a window's surface, as a screen reader reads it: its spoken
+// words as its name and the drawn text through the Text interface, over the part of
+// the window where it is drawn. It reads the window's lines afresh at each question.
+class LineAccessible : public QAccessibleInterface, public VisibleText {
+public:
+    LineAccessible(FormWidget* form, std::size_t index) : m_form(form), m_index(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
+    }
+    bool isValid() const override { return m_form && m_index < m_form->lines.size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_form ? m_form->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(m_form.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return isValid() && t == QAccessible::Name ? m_form->lines[m_index].spoken : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect bounds = m_form->lines[m_index].bounds;
+        return QRect(m_form->mapToGlobal(bounds.topLeft()), bounds.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = !isValid() || !m_form->isVisible();
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    QString Shown() const override { return isValid() ? m_form->lines[m_index].shown : QString(); }
+
+    QPointer<FormWidget> m_form;
+    std::size_t m_index;
+};
+
+QAccessibleInterface* LineOf(FormWidget* form, std::size_t index) {
+    auto& ids = form->lineIds;
+    while (ids.size() <= index) {
+        ids.push_back(
+            QAccessible::registerAccessibleInterface(new LineAccessible(form, ids.size())));
+    }
+    return QAccessible::accessibleInterface(ids[index]);
+}
+
+// A window: its client area first once it is named, then its controls, then the lines
+// drawn on it.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(FormWidget* form)
         : QAccessibleWidget(form, QAccessible::Window), m_form(form) {}
 
+    // The caption, then what the window is.
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && !m_form->purpose.isEmpty()) {
+            text += QStringLiteral(": ") + m_form->purpose;
+        }
+        return text;
+    }
+
     ~FormAccessible() override {
+        // Not a word of the window here: this goes while the window is being destroyed,
+        // its own members already gone. Its lines' elements went before them.
         if (m_clientId) QAccessible::deleteAccessibleInterface(m_clientId);
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + (Named() ? 1 : 0); }
+    int childCount() const override {
+        return Controls() + (Named() ? 1 : 0) + static_cast<int>(m_form->lines.size());
+    }
 
     QAccessibleInterface* child(int index) const override {
-        if (!Named()) return QAccessibleWidget::child(index);
-        if (index == 0) return Client();
-        return QAccessibleWidget::child(index - 1);
+        if (Named()) {
+            if (index == 0) return Client();
+            --index;
+        }
+        if (index < Controls()) return QAccessibleWidget::child(index);
+        index -= Controls();
+        if (index < 0 || static_cast<std::size_t>(index) >= m_form->lines.size()) return nullptr;
+        return LineOf(m_form, static_cast<std::size_t>(index));
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (!Named()) return QAccessibleWidget::indexOfChild(child);
-        if (child && child == Client()) return 0;
+        const int first = Named() ? 1 : 0;
+        if (Named() && child && child == Client()) return 0;
+        for (std::size_t i = 0; i < m_form->lines.size() && i < m_form->lineIds.size(); ++i) {
+            if (child && QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)) ==
+                             m_form->lineIds[i]) {
+                return first + Controls() + static_cast<int>(i);
+            }
+        }
         const int index = QAccessibleWidget::indexOfChild(child);
-        return index < 0 ? index : index + 1;
+        return index < 0 ? index : index + first;
     }
 
     // A shown control covers the client area beneath it.
     QAccessibleInterface* childAt(int x, int y) const override {
         if (!Named()) return QAccessibleWidget::childAt(x, y);
-        for (int i = 1; i < childCount(); ++i) {
+        for (int i = 1; i <= Controls(); ++i) {
             QAccessibleInterface* control = child(i);
             if (control && control->isValid() && !control->state().invisible &&
                 control->rect().contains(x, y)) {
@@ -117,6 +421,7 @@ public:
 
 private:
     bool Named() const { return !m_form->clientName.isEmpty(); }
+    int Controls() const { return QAccessibleWidget::childCount(); }
 
     QAccessibleInterface* Client() const {
         if (!m_clientId) {
@@ -132,6 +437,16 @@ private:
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<LabelWidget*>(object)) return new LabelAccessible(label);
     if (auto* form = dynamic_cast<FormWidget*>(object)) return new FormAccessible(form);
+    if (auto* box = qobject_cast<QMessageBox*>(object)) return new BoxAccessible(box);
+    if (auto* note = qobject_cast<QLabel*>(object);
+        note && dynamic_cast<FormWidget*>(note->window())) {
+        return new NoteAccessible(note);
+    }
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button)) &&
+        dynamic_cast<FormWidget*>(button->window())) {
+        return new ButtonAccessible(button);
+    }
     return nullptr;
 }
 
@@ -148,6 +463,79 @@ void Notify(QWidget* widget, int type) {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent event(widget, static_cast<QAccessible::Event>(type));
     QAccessible::updateAccessibility(&event);
+}
+
+void Announce(QWidget* window, const QString& words, bool assertive) {
+    if (!QAccessible::isActive() || words.isEmpty()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(window, words);
+    event.setPoliteness(assertive ? QAccessible::AnnouncementPoliteness::Assertive
+                                  : QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    // This toolkit has no announcement of its own: a notification that shows is what
+    // screen readers speak at once, as they do the result banner. They speak a shown
+    // notification at once whatever its urgency.
+    (void)assertive;
+    static bool cleanup = false;
+    if (!cleanup) {
+        cleanup = true;
+        qAddPostRoutine(DropAnnouncements);
+    }
+    auto* iface = new AnnouncementAccessible(window, words);
+    KeptAnnouncements().push_back(QAccessible::registerAccessibleInterface(iface));
+    QAccessibleEvent event(iface, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+    while (KeptAnnouncements().size() > kKeptAnnouncements) {
+        QAccessible::deleteAccessibleInterface(KeptAnnouncements().front());
+        KeptAnnouncements().pop_front();
+    }
+#endif
+}
+
+void DropLines(FormWidget* form) {
+    for (const QAccessible::Id id : form->lineIds) QAccessible::deleteAccessibleInterface(id);
+    form->lineIds.clear();
+}
+
+void LinesChanged(QWidget* window, std::size_t before, const std::vector<std::size_t>& renamed) {
+    auto* form = dynamic_cast<FormWidget*>(window);
+    if (!form) return;
+    // Lines gone take their elements with them.
+    while (form->lineIds.size() > form->lines.size()) {
+        QAccessible::deleteAccessibleInterface(form->lineIds.back());
+        form->lineIds.pop_back();
+    }
+    if (!QAccessible::isActive()) return;
+    for (const std::size_t index : renamed) {
+        if (index >= form->lineIds.size()) continue;
+        QAccessibleEvent event(QAccessible::accessibleInterface(form->lineIds[index]),
+                               QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (before != form->lines.size()) {
+        QAccessibleEvent event(window, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool Gated(const QWidget* widget) {
+    return !widget->isVisible() || !widget->isEnabled() || !widget->window()->isVisible();
+}
+
+void KeyUsed(QWidget* window) {
+    g_keysUsed = true;
+    ShowFocusIfKeysUsed(window);
+}
+
+void ForgetKeysUsed() {
+    g_keysUsed = false;
+}
+
+void ShowFocusIfKeysUsed(QWidget* window) {
+    if (!g_keysUsed || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = window->focusWidget()) focus->update();
 }
 
 }  // namespace platform::detail

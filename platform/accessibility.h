@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QString>
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/controls.h"
 
 namespace platform::detail {
@@ -40,5 +43,27 @@ void InstallAccessibility();
 
 // Sends `type` for `widget` to assistive technology, when any is listening.
 void Notify(QWidget* widget, int type);
+
+// The drawn lines of a window were replaced: `before` were there, and the lines at
+// `renamed` have new words.
+void LinesChanged(QWidget* form, std::size_t before, const std::vector<std::size_t>& renamed);
+
+// Deletes the elements of a window's drawn lines.
+class FormWidget;
+void DropLines(FormWidget* form);
+
+// Tells assistive technology these words as news from `window`, when any is listening.
+void Announce(QWidget* window, const QString& words, bool assertive);
+
+// Whether an action of assistive technology on `widget` must do nothing, as a click
+// there would: the control is hidden or disabled, or its window is hidden.
+bool Gated(const QWidget* widget);
+
+// Every window shows its focused control's focus frame from the first key of the run
+// on; before it, nothing looks different to a player who uses only the mouse.
+void KeyUsed(QWidget* window);
+void ShowFocusIfKeysUsed(QWidget* window);
+// Back to a run in which no key has been used, for a fresh run on the virtual clock.
+void ForgetKeysUsed();
 
 }  // namespace platform::detail

@@ -126,8 +126,15 @@ MouseDown ToTapDown(const QTouchEvent& event) {
 
 FormWidget::FormWidget(Form& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_form(form) {}
 
+// The drawn lines' elements go with the window, while its lines are still there to be
+// read: the window's own element goes only once the window is half gone.
+FormWidget::~FormWidget() {
+    DropLines(this);
+}
+
 void FormWidget::showEvent(QShowEvent* event) {
     pressedSinceShown = false;
+    ShowFocusIfKeysUsed(this);
     QWidget::showEvent(event);
 }
 
@@ -417,6 +424,27 @@ QWidget* Form::widget() const {
 
 void Form::SetClientName(const std::string& name) {
     m_impl->widget->clientName = detail::ToQt(name);
+}
+
+void Form::SetAccessiblePurpose(const std::string& purpose) {
+    m_impl->widget->purpose = detail::ToQt(purpose);
+}
+
+void Form::SetAccessibleLines(const std::vector<AccessibleLine>& lines) {
+    auto& shown = m_impl->widget->lines;
+    const std::size_t before = shown.size();
+    std::vector<detail::FormWidget::Line> next;
+    for (const AccessibleLine& line : lines) {
+        next.push_back(
+            {detail::ToQt(line.spoken), detail::ToQt(line.shown),
+             QRect(line.bounds.left, line.bounds.top, line.bounds.width, line.bounds.height)});
+    }
+    std::vector<std::size_t> renamed;
+    for (std::size_t i = 0; i < std::min(before, next.size()); ++i) {
+        if (shown[i].spoken != next[i].spoken) renamed.push_back(i);
+    }
+    shown = std::move(next);
+    detail::LinesChanged(m_impl->widget, before, renamed);
 }
 
 void Form::OnMouseDown(std::function<void(const MouseDown&)> handler) {

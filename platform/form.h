@@ -57,6 +57,19 @@ public:
     // The client area as assistive technology names it, apart from the window, which
     // keeps its caption: where the game draws and takes presses (the pitch).
     void SetClientName(const std::string& name);
+    // What the window is, which assistive technology tells after its caption ("match
+    // setup" for "Kickmoor - match"); the caption on screen stays as it is.
+    void SetAccessiblePurpose(const std::string& purpose);
+
+    // Text the game draws on the surface, as assistive technology reads it: one element
+    // per line, after the controls, with its spoken words and the text as drawn, over
+    // the part of the client area where it is drawn. Replaces the lines given before.
+    struct AccessibleLine {
+        std::string spoken;
+        std::string shown;
+        Rect bounds;
+    };
+    void SetAccessibleLines(const std::vector<AccessibleLine>& lines);
 
     // Presses on the client area that no shown control covers.
     void OnMouseDown(std::function<void(const MouseDown&)> handler);

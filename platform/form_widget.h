@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/types.h"
@@ -22,6 +23,7 @@ namespace platform::detail {
 class FormWidget : public QWidget {
 public:
     FormWidget(Form& form, Qt::WindowFlags flags);
+    ~FormWidget() override;
 
     std::function<void(const MouseDown&)> mouseDown;
     // Returns whether the key was used.
@@ -41,6 +43,17 @@ public:
 
     // The name assistive technology gives the client area; none when empty.
     QString clientName;
+    // What the window is, told after its caption; nothing when empty.
+    QString purpose;
+    // The drawn lines assistive technology reads, after the controls.
+    struct Line {
+        QString spoken;
+        QString shown;
+        QRect bounds;
+    };
+    std::vector<Line> lines;
+    // The elements assistive technology knows the lines by, registered as it asks.
+    std::vector<unsigned> lineIds;
     // Takes taps on the client area itself, as presses.
     void TakeTaps();
 

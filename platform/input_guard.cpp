@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/accessibility.h"
 #include "platform/form_widget.h"
 
 namespace platform::detail {
@@ -51,7 +52,10 @@ protected:
         auto* form = dynamic_cast<FormWidget*>(window);
         if (!form) return false;
         // Before the key is delivered, so that a Tab it makes already finds the stop.
-        if (event->type() == QEvent::KeyPress) form->KeyArrived();
+        if (event->type() == QEvent::KeyPress) {
+            form->KeyArrived();
+            KeyUsed(form);
+        }
         // The toolkit turns a second press soon after the first into a double click,
         // whichever window the first went to: a double click on "start" must not also
         // kick in the match window that opened beneath the pointer. A finger is another

@@ -43,6 +43,11 @@ struct State {
     std::uint64_t timerOrder = 0;
     std::vector<VirtualTimer*> timers;
     std::vector<MessageRecord> messages;
+    std::vector<SaidRecord> said;
+    // Words said during the handler now running, told once it has returned; dropped
+    // with the posted actions.
+    SaidRecord pendingSay;
+    bool sayPosted = false;
     std::function<void(const MessageRecord&)> responder;
     std::function<void(const std::string&)> fault;
 };

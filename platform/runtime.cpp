@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
@@ -446,6 +447,11 @@ VirtualRuntime::VirtualRuntime() {
     s.draws = 0;
     s.nowMs = 0;
     s.messages.clear();
+    s.said.clear();
+    s.pendingSay = {};
+    s.sayPosted = false;
+    // A fresh run: no key used yet.
+    detail::ForgetKeysUsed();
     s.responder = nullptr;
     s.fault = nullptr;
     if (!QCoreApplication::instance()) Fatal("VirtualRuntime needs a QApplication");
@@ -457,6 +463,8 @@ VirtualRuntime::~VirtualRuntime() {
     s.isVirtual = false;
     s.ended = false;
     s.posted.clear();
+    s.pendingSay = {};
+    s.sayPosted = false;
     s.responder = nullptr;
     s.fault = nullptr;
     s.scripted = false;
@@ -515,6 +523,12 @@ const std::vector<MessageRecord>& VirtualRuntime::Messages() const {
 }
 void VirtualRuntime::OnMessage(std::function<void(const MessageRecord&)> responder) {
     S().responder = std::move(responder);
+}
+const std::vector<SaidRecord>& VirtualRuntime::Said() const {
+    return S().said;
+}
+void VirtualRuntime::ClearSaid() {
+    S().said.clear();
 }
 bool VirtualRuntime::Ended() const {
     return S().ended;

@@ -12,6 +12,13 @@ struct MessageRecord {
     std::string title;
 };
 
+// Words told to a screen reader as one announcement, and the window they came from.
+struct SaidRecord {
+    std::string words;
+    std::string window;
+    bool assertive = false;
+};
+
 // The testing seam. While an instance lives, the runtime runs on a virtual clock:
 // time stands still until Advance; timers fire in the order of their due times, each
 // handler to its end, followed by the actions posted meanwhile; the clock reads the
@@ -42,6 +49,10 @@ public:
     const std::vector<MessageRecord>& Messages() const;
     // Runs while a message box is "open", before its OK is pressed.
     void OnMessage(std::function<void(const MessageRecord&)> responder);
+
+    // Every announcement made for a screen reader, in order, whether or not one listens.
+    const std::vector<SaidRecord>& Said() const;
+    void ClearSaid();
 
     bool Ended() const;
 

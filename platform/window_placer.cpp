@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -251,10 +252,16 @@ public:
             return;
         }
         m_since.start();
-        // Spaced so that the window manager has answered one request before the frame is
-        // measured for the next.
-        for (int ms : {60, 250, 500, 1000, 2000}) {
-            QTimer::singleShot(ms, this, [this] { Check(); });
+        m_shownClock.start();
+        QTimer::singleShot(60, this, [this] { Check(); });
+        // A panel that starts after the game shrinks the available area under a window
+        // centred in the whole screen: it is centred again while it is where the game
+        // put it.
+        if (QScreen* screen = m_window.screen(); screen && screen != m_watchedScreen) {
+            disconnect(m_areaWatch);
+            m_watchedScreen = screen;
+            m_areaWatch = connect(screen, &QScreen::availableGeometryChanged, this,
+                                  [this] { AreaChanged(); });
         }
     }
 
@@ -325,8 +332,14 @@ private:
         if (!m_settling || !m_window.isVisible() || !XConnection()) return;
         if (OnXwayland() && !PlacedByCompositor()) return;
         const Framed now = Measure(m_window);
-        // Before the window manager has taken the window on, the frame is not there yet.
-        if (!now.managed) return;
+        // Before the window manager has taken the window on, the frame is not there yet;
+        // a loaded machine's manager may take seconds to get to it.
+        if (!now.managed) {
+            if (m_shownClock.elapsed() < kManageWait) {
+                QTimer::singleShot(100, this, [this] { Check(); });
+            }
+            return;
+        }
         m_extents = ExtentsOf(now);
         g_learnt.extents = m_extents;
         // Only now is the frame's size known: the centre and the place beside the owner
@@ -335,8 +348,22 @@ private:
         if (m_rule != Rule::Keep) m_wanted = wanted;
         if (!m_landed) {
             m_landed = true;
-            m_shift = now.frame.topLeft() - m_asked;
-            g_learnt.shift = m_shift;
+            // A window manager that puts the frame off the place asked does so by the
+            // frame's own size at most (it took a frame's place for the client's, or the
+            // reverse). One that put it further off placed the window itself, which tells
+            // nothing of where the next request lands.
+            const QPoint shift = now.frame.topLeft() - m_asked;
+            if (std::abs(shift.x()) <= m_extents->left + m_extents->right &&
+                std::abs(shift.y()) <= m_extents->top + m_extents->bottom) {
+                m_shift = shift;
+                g_learnt.shift = m_shift;
+            }
+            // Counted from the framing, not the showing, and spaced so that the window
+            // manager has answered one request before the frame is measured for the next.
+            m_since.start();
+            for (int ms : {190, 440, 940, 1940}) {
+                QTimer::singleShot(ms, this, [this] { Check(); });
+            }
         }
         const QPoint error = wanted - now.frame.topLeft();
         // A fractional scale rounds device pixels to logical ones both ways.
@@ -456,34 +483,102 @@ private:
         m_window.activateWindow();
     }
 
+    void AreaChanged() {
+        if (m_rule != Rule::Centre || !m_window.isVisible() || !XConnection()) return;
+        const Framed now = Measure(m_window);
+        if (!now.managed || (!m_settling && now.frame.topLeft() != m_wanted)) return;
+        m_settling = true;
+        m_inPlace = false;
+        m_corrections = 0;
+        m_since.start();
+        for (int ms : {0, 250, 750}) {
+            QTimer::singleShot(ms, this, [this] { Check(); });
+        }
+    }
+
     void RestoreSize() {
         if (!m_fixed.isValid() || !m_window.isVisible() || m_yielded) return;
         const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
         const bool wrongState = m_window.windowState() & stretched;
-        if (!wrongState && m_window.size() == m_fixed) return;
+        if (!wrongState && m_window.size() == m_fixed) {
+            m_lateLook = false;
+            return;
+        }
         // A tiling window manager answers every request with the tile's size again; a
         // few tries a second at most, so that the two never go round for ever.
         if (!m_restoreClock.isValid() || m_restoreClock.elapsed() > 2000) {
             m_restoreClock.start();
             m_restores = 0;
         }
-        if (m_restores >= kMaxRestores) return;
+        if (m_restores >= kMaxRestores) {
+            // The manager's last answer may come after the last try, with no event left
+            // to start another: one more look once the tries are counted afresh.
+            if (!m_lateLook) {
+                m_lateLook = true;
+                QTimer::singleShot(2100, this, [this] { RestoreSize(); });
+            }
+            return;
+        }
         ++m_restores;
         if (wrongState) m_window.setWindowState(m_window.windowState() & ~stretched);
+        // The toolkit may not have read the state the manager set yet, and then asks
+        // nothing: the manager is asked to take the state back all the same.
+        if (xcb_connection_t* c = XConnection()) UnstretchOnX(c);
         m_window.resize(m_fixed);
+        // A request the manager did not heed leaves no event behind: a look again later.
+        QTimer::singleShot(500, this, [this] { RestoreSize(); });
         // Back from a maximised or full-screen state, the frame goes where it was.
         m_settling = true;
         m_rule = m_rule == Rule::Centre ? Rule::Keep : m_rule;
         m_corrections = 0;
         m_inPlace = false;
         m_since.start();
-        QTimer::singleShot(150, this, [this] { Check(); });
+        // The manager may give the frame back its old size first and its place later.
+        for (int ms : {150, 400, 900, 1900}) {
+            QTimer::singleShot(ms, this, [this] { Check(); });
+        }
+    }
+
+    // Asks the window manager to take back the maximised and full-screen states the
+    // window has on the X server, if any.
+    void UnstretchOnX(xcb_connection_t* c) {
+        const auto window = static_cast<xcb_window_t>(m_window.winId());
+        const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+        if (state == XCB_ATOM_NONE) return;
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32),
+                                   nullptr),
+            &std::free);
+        Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+        if (!reply || !geometry) return;
+        const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                 "_NET_WM_STATE_FULLSCREEN"}) {
+            const xcb_atom_t stretch = Atom(c, name);
+            if (std::find(held, held + count, stretch) == held + count) continue;
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = state;
+            message.data.data32[0] = 0;  // remove
+            message.data.data32[1] = stretch;
+            message.data.data32[3] = 1;  // asked by the application
+            xcb_send_event(
+                c, 0, geometry->root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&message));
+        }
+        xcb_flush(c);
     }
 
     static constexpr int kMaxCorrections = 4;
     static constexpr int kPlaceWait = 5000;
     static constexpr int kOriginWait = 700;
     static constexpr int kMaxRestores = 3;
+    static constexpr int kManageWait = 30000;
 
     QWidget& m_window;
     QPointer<QWidget> m_owner;
@@ -497,12 +592,16 @@ private:
     bool m_settling = false;
     int m_corrections = 0;
     QElapsedTimer m_since;
+    QElapsedTimer m_shownClock;
+    QPointer<QScreen> m_watchedScreen;
+    QMetaObject::Connection m_areaWatch;
     QSize m_fixed;
     QPointer<QWindow> m_native;
     bool m_yielded = false;
     QRect m_lastFrame;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;
+    bool m_lateLook = false;
 };
 
 // The game window a box reports on: the active one, else the last one shown.

@@ -3,6 +3,10 @@
 # and only what is missing. Sourced by the other scripts; takes the list of package
 # groups to install: build, run, test. The test group has dbus-x11 for its dbus-launch:
 # the test that the game leaves nothing behind needs the bus auto-launch to be possible.
+# The window managers are for the desktop tests; libgl1-mesa-dri, only recommended by
+# weston, gives mutter and kwin the software OpenGL they draw with on Xvfb.
+# Orca's test needs nothing that orca and speech-dispatcher only recommend: its voice is
+# speech-dispatcher's own dummy module, and no braille display is used.
 # Also gives the other scripts kickmoor_phase, the one-line "which step now" report.
 set -euo pipefail
 
@@ -46,8 +50,20 @@ kickmoor_packages() {
         at-spi2-core \
         python3-gi \
         gir1.2-atspi-2.0 \
+        i3-wm \
+        mutter \
+        kwin-x11 \
+        kwin-style-breeze \
+        xfwm4 \
+        fluxbox \
+        icewm \
         weston \
         qt6-wayland \
+        xwayland \
+        wmctrl \
+        libgl1-mesa-dri \
+        orca \
+        speech-dispatcher \
         ;;
     esac
   done

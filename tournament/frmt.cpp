@@ -4,6 +4,7 @@
 
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "platform/speech.h"
 #include "platform/surface.h"
 #include "platform/types.h"
 #include "state/draws.h"
@@ -49,6 +50,7 @@ frmT::frmT(std::function<void()> showMatch)
     Command1.OnClick([this] { Command1_Click(); });
     Label1.SpeakAs(tournament::SpokenTour);
     Label2.SpeakAs(tournament::SpokenTour);
+    SetAccessiblePurpose(kSpokenTournamentWindow);
 }
 
 std::int32_t frmT::ReseedAndSimulateGoals() {
@@ -90,6 +92,29 @@ void frmT::DrawStandings() {
     }
     canvas.SetFontItalic(false);
     canvas.SetFontBold(false);
+    TellStandings();
+}
+
+// The drawn table, row by row in the drawn order, for a screen reader.
+void frmT::TellStandings() {
+    const auto& module = state::Module1;
+    const auto& standings = module.Standings;
+    std::vector<platform::Form::AccessibleLine> rows;
+    for (std::int32_t r = 1; r <= 6; ++r) {
+        std::vector<StandingsCell> cells;
+        std::string shown = module.TeamName[r] + " - " + platform::Str(standings[0][r]);
+        for (std::int32_t c = 1; c <= 6; ++c) {
+            if (c != r) cells.push_back({module.TeamName[c], standings[r][c]});
+            const std::string cell = CellText(standings[r][c]);
+            if (!cell.empty()) shown += " " + cell;
+        }
+        shown += " " + platform::Str(standings[r][0]);
+        const auto top = static_cast<std::int32_t>(RowY(r));
+        rows.push_back(
+            {SpokenStandingsRow(module.TeamName[r], standings[0][r], standings[r][0], cells), shown,
+             platform::Rect{0, top, ClientRect().width, 18}});
+    }
+    SetAccessibleLines(rows);
 }
 
 void frmT::BuildTourList(std::int32_t tour, Scores withScores) {
@@ -142,6 +167,10 @@ void frmT::FinishTour() {
     Label2.SetCaption("  Tour #" + platform::Str(m_tour) + " results:\r\n\r\n" + m_tourList);
     Command1.SetCaption("End tour");
     m_tourPlayed = true;
+    platform::Say(*this, SpokenTourNews(Label2.Caption()));
+    platform::Say(*this, SpokenPlace(module.TeamName[kPlayerTeam], module.Standings[0][kPlayerTeam],
+                                     module.Standings[kPlayerTeam][0]));
+    platform::Say(*this, SpokenButtonNow(Command1.Caption()));
 }
 
 void frmT::Command1_Click() {
@@ -187,6 +216,8 @@ void frmT::Command1_Click() {
     Label2.SetCaption("  Tour #" + platform::Str(m_tour + 1) + "\r\n\r\n" + m_tourList);
     Command1.SetCaption("Begin tour");
     m_tourPlayed = false;
+    platform::Say(*this, SpokenTourNews(Label2.Caption()));
+    platform::Say(*this, SpokenButtonNow(Command1.Caption()));
 }
 
 void frmT::Form_Unload() {

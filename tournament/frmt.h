@@ -46,6 +46,7 @@ private:
     void Form_Unload() override;
     void Command1_Click();
     void FinishTour();
+    void TellStandings();
 
     std::function<void()> m_showMatch;
     std::string m_tourList;

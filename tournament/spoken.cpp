@@ -47,3 +47,59 @@ std::string SpokenTour(const std::string& caption) {
 }
 
 }  // namespace tournament
+
+namespace tournament {
+
+std::string SpokenTourNews(const std::string& caption) {
+    // The heading, then the matches one after another.
+    std::string news;
+    std::string line;
+    int pieces = 0;
+    auto flush = [&] {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            if (pieces == 1) news += " ";
+            if (pieces > 1) news += "; ";
+            news += line.substr(first, line.find_last_not_of(' ') + 1 - first);
+            ++pieces;
+        }
+        line.clear();
+    };
+    for (const char c : SpokenTour(caption)) {
+        if (c == '\n') {
+            flush();
+        } else {
+            line += c;
+        }
+    }
+    flush();
+    return news;
+}
+
+std::string SpokenPlace(const std::string& team, std::int32_t place, std::int32_t points) {
+    return team + ": place " + std::to_string(place) + " of 6, " + std::to_string(points) +
+           (points == 1 ? " point" : " points");
+}
+
+std::string SpokenStandingsRow(const std::string& team, std::int32_t place, std::int32_t total,
+                               const std::vector<StandingsCell>& cells) {
+    std::string row = team + ", place " + std::to_string(place) + ", total " +
+                      std::to_string(total) + (total == 1 ? " point" : " points");
+    const char* joint = ": ";
+    for (const StandingsCell& cell : cells) {
+        row += joint;
+        joint = ", ";
+        if (cell.points < 0) {
+            row += "not played against " + cell.opponent;
+        } else {
+            row += std::to_string(cell.points) + " against " + cell.opponent;
+        }
+    }
+    return row;
+}
+
+std::string SpokenButtonNow(const std::string& caption) {
+    return "Button now reads " + caption;
+}
+
+}  // namespace tournament

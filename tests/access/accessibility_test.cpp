@@ -24,6 +24,7 @@
 #include "app/game.h"
 #include "match/form1.h"
 #include "match/match_rules.h"
+#include "match/spoken.h"
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
@@ -166,7 +167,7 @@ void Walk(QAccessibleInterface* iface, const std::function<void(QAccessibleInter
     }
 }
 
-TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaption) {
+TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaptionAndPurpose) {
     OpenMatch();
     game->Tournament();
     const std::vector<platform::Form*> windows = {&game->Notice(), &game->Menu(), &game->Setup(),
@@ -174,7 +175,10 @@ TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaption) {
     for (platform::Form* form : windows) {
         SCOPED_TRACE(form->Caption());
         QAccessibleInterface* window = Iface(form->widget());
-        EXPECT_EQ(Str(window->text(QAccessible::Name)), form->Caption());
+        // The caption first, then what the window is.
+        const std::string name = Str(window->text(QAccessible::Name));
+        EXPECT_EQ(name.rfind(form->Caption() + ": ", 0), 0u) << name;
+        EXPECT_GT(name.size(), form->Caption().size() + 2) << name;
         int elements = 0;
         Walk(window, [&](QAccessibleInterface* child) {
             ++elements;
@@ -184,6 +188,44 @@ TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaption) {
                 << "an element of role " << child->role() << " has no name";
         });
         EXPECT_GT(elements, 0);
+    }
+}
+
+// Flat review and braille read what is on screen: every label of every window gives its
+// visible text, exactly, through the Text interface, while its name is its spoken form;
+// the lines drawn on the tournament window give their drawn text the same way.
+TEST_F(AccessTest, EveryLabelGivesItsVisibleTextThroughTheTextInterface) {
+    OpenMatch();
+    game->Tournament().Show();
+    rt.Flush();
+    const std::vector<platform::Form*> windows = {&game->Notice(), &game->Menu(), &game->Setup(),
+                                                  &game->Match(), &game->Tournament()};
+    int labels = 0;
+    int spokenOtherwise = 0;
+    std::vector<std::string> lines;
+    for (platform::Form* form : windows) {
+        SCOPED_TRACE(form->Caption());
+        Walk(Iface(form->widget()), [&](QAccessibleInterface* child) {
+            QAccessibleTextInterface* text = child->textInterface();
+            auto* label = qobject_cast<QLabel*>(child->object());
+            if (label) {
+                ++labels;
+                ASSERT_NE(text, nullptr) << Str(label->text());
+                EXPECT_EQ(Str(text->text(0, text->characterCount())), Str(label->text()));
+                if (child->text(QAccessible::Name) != label->text()) ++spokenOtherwise;
+            } else if (!child->object() && text && form == &game->Tournament()) {
+                lines.push_back(Str(text->text(0, text->characterCount())));
+            }
+        });
+    }
+    EXPECT_GT(labels, 10);
+    // The point of the interface: names that are not the visible text.
+    EXPECT_GT(spokenOtherwise, 3);
+    // The standings, one row per team in the drawn order, each beginning with its team.
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        SCOPED_TRACE(lines[r]);
+        EXPECT_EQ(lines[r].rfind(state::Module1.TeamName[r + 1] + " - ", 0), 0u);
     }
 }
 
@@ -212,7 +254,7 @@ TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
         {&setup.Command1, "Start the match"},
         {&setup.Label3, "Game mode: 5 shoots, activate to change"},
         {&setup.Label5, "Тест русской кодировки!"},
-        {&m.lbl, "Score 0 to 0, turns 0 and 0"},
+        {&m.lbl, "Honduras 0, " + opponent + " 0, turns 0 and 0"},
         {&m.lbl2, "Honduras to shoot"},
         {&m.lbl3, "2 bonus stars"},
         {&m.Label1, "Goal!"},
@@ -250,6 +292,7 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
     match::Form1& m = game->Match();
     tournament::frmT& tour = game->Tournament();
     menus::Form2& setup = game->Setup();
+    const std::string opponent = state::Module1.TeamName[2];
     struct Row {
         platform::Label* label;
         std::string caption;
@@ -261,10 +304,10 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
         {&m.Label1, "m i s s !", "Miss!"},
         {&m.Label1, "skip shoot", "Skipped shot"},
         {&m.lbl3, "* * * * *", "5 bonus stars"},
-        {&m.lbl, "0:0 (0:0)", "Score 0 to 0, turns 0 and 0"},
-        {&m.lbl, "2:1 (3:2)", "Score 2 to 1, turns 3 and 2"},
-        {&m.lbl, "7:6 (8:8)", "Score 7 to 6, turns 8 and 8"},
-        {&m.lbl, "12:10 (14:13)", "Score 12 to 10, turns 14 and 13"},
+        {&m.lbl, "0:0 (0:0)", "Honduras 0, " + opponent + " 0, turns 0 and 0"},
+        {&m.lbl, "2:1 (3:2)", "Honduras 2, " + opponent + " 1, turns 3 and 2"},
+        {&m.lbl, "12:10 (14:13)", "Honduras 12, " + opponent + " 10, turns 14 and 13"},
+        {&m.lbl, "2:1 (3:2", "2:1 (3:2"},
         {&m.lbl2, "Enemy-12", "Enemy-12 to shoot"},
         {&m.lbl2, "", ""},
         {&setup.Label3, "Game: To Win!", "Game mode: To Win!, activate to change"},
@@ -287,6 +330,31 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
     }
 }
 
+// The score is said with both names, the player's side first, whichever side shoots
+// first: the caption's order is the shooting order.
+TEST(SpokenScoreLine, NamesBothSidesWithThePlayerFirst) {
+    struct Row {
+        std::string caption;
+        std::string first, second;
+        bool playerFirst;
+        std::string spoken;
+    };
+    const std::vector<Row> rows = {
+        {"2:1 (3:2)", "Honduras", "Enemy-10", true, "Honduras 2, Enemy-10 1, turns 3 and 2"},
+        {"2:1 (3:2)", "Enemy-10", "Honduras", false, "Honduras 1, Enemy-10 2, turns 2 and 3"},
+        {"0:0 (0:0)", "Enemy-3", "Honduras", false, "Honduras 0, Enemy-3 0, turns 0 and 0"},
+        // Names not known yet: the line without them.
+        {"1:0 (1:1)", "", "Honduras", false, "Score 1 to 0, turns 1 and 1"},
+        // Not a whole score line: said as written.
+        {"1:0 (1:1) ", "Enemy-3", "Honduras", false, "1:0 (1:1) "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caption + (row.playerFirst ? ", player first" : ", player second"));
+        EXPECT_EQ(match::SpokenScoreLine(row.caption, row.first, row.second, row.playerFirst),
+                  row.spoken);
+    }
+}
+
 // The announcements of a match: after every turn the banner, then the score line it
 // brought, and at the end the message box.
 TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
@@ -295,6 +363,7 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
     match::Form1& m = game->Match();
     QObject* const score = m.lbl.widget();
     QObject* const banner = m.Label1.widget();
+    const std::string opponent = state::Module1.TeamName[2];
     const std::size_t before = Log().size();
 
     // The player kicks at the goal in one turn and skips in the next.
@@ -339,15 +408,19 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
         EXPECT_EQ(result.object, banner);
         EXPECT_EQ(result.role, QAccessible::Notification);
         EXPECT_TRUE(result.shown);
-        const std::string& word = result.name;
+        // The result names the side that kicked: the player's on odd turns.
+        const std::string kicker = turn % 2 == 1 ? "Honduras" : opponent;
+        ASSERT_EQ(result.name.rfind(kicker + ": ", 0), 0u) << result.name;
+        const std::string word = result.name.substr(kicker.size() + 2);
         EXPECT_TRUE(word == "Goal!" || word == "Catch!" || word == "Miss!" ||
                     word == "Skipped shot")
             << word;
         skipped = skipped || word == "Skipped shot";
         if (word == "Goal!") ++goals[(turn - 1) % 2];
-        const std::string expected =
-            "Score " + std::to_string(goals[0]) + " to " + std::to_string(goals[1]) + ", turns " +
-            std::to_string((turn + 1) / 2) + " and " + std::to_string(turn / 2);
+        const std::string expected = "Honduras " + std::to_string(goals[0]) + ", " + opponent +
+                                     " " + std::to_string(goals[1]) + ", turns " +
+                                     std::to_string((turn + 1) / 2) + " and " +
+                                     std::to_string(turn / 2);
         ASSERT_EQ(line.type, QAccessible::NameChanged);
         EXPECT_EQ(line.role, QAccessible::StatusBar);
         EXPECT_EQ(line.name, expected);

@@ -52,12 +52,12 @@ sleep 0.5
 # A kick at the goal ends the player's first turn; the banner shows at once.
 click_at "$match" 134 23
 
-score='Score [0-9]+ to [0-9]+, turns 1 and 0'
+score='Honduras [0-9]+, [^\t, ]+ [0-9]+, turns 1 and 0'
 for _ in $(seq 1 50); do
     grep -qP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" "$out/events.txt" && break
     sleep 0.1
 done
-shown=$(grep -nP "^object:state-changed:showing\t1\tnotification\t(Goal!|Catch!|Miss!)\t$score$" \
+shown=$(grep -nP "^object:state-changed:showing\t1\tnotification\tHonduras: (Goal!|Catch!|Miss!)\t$score$" \
     "$out/events.txt" | head -n 1)
 [ -n "$shown" ] || fail "the banner was not heard as a notification carrying the score"
 told=$(grep -nP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" \

@@ -2,6 +2,11 @@
 // single match and through a whole tournament to their final messages, the focus always
 // where the player can see it.
 
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -191,3 +196,41 @@ TEST(KeyboardOnly, GFlipsTheGameModeFromEveryStopOfTheSetupWindow) {
 }
 
 }  // namespace
+
+// Once any key has been used in the run, every window shows its focused control's focus
+// frame from the moment it opens, whether the key or a click opened it; a player who only
+// clicks sees no frame.
+TEST(KeyboardOnly, AfterAnyKeyEveryWindowOpensWithItsFocusFrameShown) {
+    struct Seen {
+        QImage menuButton;
+        QImage startButton;
+    };
+    auto play = [](bool firstByKey) {
+        GameDriver run;
+        auto& g = *run.game;
+        if (firstByKey) {
+            Key(Qt::Key_Return);
+        } else {
+            QTest::mouseClick(g.Notice().Command1.widget(), Qt::LeftButton);
+        }
+        Seen seen;
+        QApplication::processEvents();
+        EXPECT_TRUE(g.Menu().Command1.HasFocus());
+        seen.menuButton = g.Menu().Command1.widget()->grab().toImage();
+        // The setup window opened by a click, after the key.
+        QTest::mouseClick(g.Menu().Command3.widget(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(g.Setup().Command1.HasFocus());
+        seen.startButton = g.Setup().Command1.widget()->grab().toImage();
+        return seen;
+    };
+    const Seen byMouse = play(false);
+    const Seen byKey = play(true);
+    ASSERT_EQ(byMouse.menuButton.size(), byKey.menuButton.size());
+    EXPECT_NE(byMouse.menuButton, byKey.menuButton) << "no focus frame after the key";
+    EXPECT_NE(byMouse.startButton, byKey.startButton) << "no focus frame in the next window";
+    // Two runs by the mouse alone look the same: the difference is the frame.
+    const Seen again = play(false);
+    EXPECT_EQ(again.menuButton, byMouse.menuButton);
+    EXPECT_EQ(again.startButton, byMouse.startButton);
+}

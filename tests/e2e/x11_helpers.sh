@@ -27,19 +27,29 @@ forget_pid() {
 
 # Starts Xvfb and points DISPLAY at it, and the program at X. The server picks a free
 # display itself, so that runs side by side never collide; the display's number and the
-# server's log go in the folder $1.
+# server's log go in the folder $1. $2 is the screen's size, 1024x768 unless given.
 start_xvfb() {
-    local out=$1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+    local out=$1 size=${2:-1024x768}
+    # The redirection below empties the file only once the server's process runs: a
+    # number left by an earlier run could be read before that and name a dead display.
+    rm -f "$out/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 1 100); do
-        [ -s "$out/display" ] && break
+    local server=$! deadline=$((SECONDS + 30))
+    until [ -s "$out/display" ]; do
+        kill -0 "$server" 2>/dev/null || fail "Xvfb ended: $(cat "$out/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb did not start within 30 s"
         sleep 0.1
     done
-    [ -s "$out/display" ] || fail "Xvfb did not start"
     DISPLAY=":$(head -n 1 "$out/display")"
     export DISPLAY
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    # A client that gets in proves the display the file names is this server's.
+    until xprop -root -len 0 >/dev/null 2>&1; do
+        kill -0 "$server" 2>/dev/null || fail "Xvfb ended: $(cat "$out/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb on $DISPLAY took no client within 30 s"
+        sleep 0.1
+    done
 }
 
 # Starts openbox on $DISPLAY, with its home and log in the folder $1 so that it writes
@@ -48,15 +58,15 @@ start_xvfb() {
 start_openbox() {
     local out=$1 manager
     mkdir -p "$out/openbox-home"
+    local deadline=$((SECONDS + 30))
     HOME="$out/openbox-home" openbox --sm-disable >"$out/openbox.log" 2>&1 &
     manager=$!
     pids+=("$manager")
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         kill -0 "$manager" 2>/dev/null || fail "openbox ended: $(cat "$out/openbox.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start within 30 s"
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
 }
 
 # Waiting for windows, clicking on them and closing them: shared with tools/bench.sh.

@@ -1,0 +1,238 @@
+"""Presses the real program's controls through AT-SPI's Action interface, as assistive
+technology does, and checks that a hidden control, a control of a hidden window and
+Skip during the computer's turn take no action, while shown controls do.
+
+Usage: atspi_gate.py GAME_PID
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Generous, for a machine busy with a whole parallel suite.
+WAIT_S = 30.0
+# How long a gated action is given to show an effect it must not have. The action is a
+# synchronous call, so any effect would already be there; this covers posted work.
+SETTLE_S = 1.0
+
+
+class Failure(Exception):
+    pass
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except OSError:
+        return False
+
+
+def children(node):
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except Exception:
+        return []
+
+
+def walk(node):
+    yield node
+    for child in children(node):
+        if child is not None:
+            yield from walk(child)
+
+
+def showing(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.SHOWING)
+    except Exception:
+        return False
+
+
+def name(node):
+    try:
+        return node.get_name() or ""
+    except Exception:
+        return ""
+
+
+class Game:
+    def __init__(self, pid):
+        self.pid = pid
+
+    def app(self):
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            try:
+                if app is not None and app.get_process_id() == self.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def until(self, what, test, timeout=WAIT_S):
+        deadline = time.monotonic() + timeout
+        while True:
+            found = test()
+            if found:
+                return found
+            if not alive(self.pid):
+                raise Failure("the game ended while waiting for %s" % what)
+            if time.monotonic() > deadline:
+                raise Failure("never saw %s within %.0f s" % (what, timeout))
+            time.sleep(0.005)
+
+    def window(self, prefix):
+        """The shown window whose accessible name begins with its caption and ': '."""
+
+        def find():
+            app = self.app()
+            for frame in children(app) if app else []:
+                if frame is not None and name(frame).startswith(prefix + ": ") and showing(frame):
+                    return frame
+            return None
+
+        return self.until("the window %r" % prefix, find)
+
+    def window_shown(self, prefix):
+        app = self.app()
+        return any(f is not None and name(f).startswith(prefix + ": ") and showing(f)
+                   for f in (children(app) if app else []))
+
+    def control(self, window, control_name):
+        for node in walk(window):
+            if name(node) == control_name:
+                return node
+        raise Failure("no control named %r in %r" % (control_name, name(window)))
+
+
+def act(node, action="Press"):
+    iface = node.get_action_iface()
+    if iface is None:
+        raise Failure("%r has no Action interface" % name(node))
+    names = [iface.get_action_name(i) for i in range(iface.get_n_actions())]
+    lowered = [n.lower() for n in names]
+    if action.lower() not in lowered:
+        raise Failure("%r offers the actions %r, not %s" % (name(node), names, action))
+    iface.do_action(lowered.index(action.lower()))
+
+
+def settle(game, what, changed):
+    """Fails if changed() becomes true within the settling time."""
+    deadline = time.monotonic() + SETTLE_S
+    while time.monotonic() < deadline:
+        if changed():
+            raise Failure(what)
+        time.sleep(0.05)
+
+
+def play(game):
+    notice = game.window("Pocket PC portable")
+    # A shown control takes the action: the launch notice's button opens the menu.
+    act(game.control(notice, "Запустить Kickmoor"))
+    menu = game.window("Kickmoor - Main")
+    tournament_button = game.control(menu, "New tournament")
+    act(game.control(menu, "Single Match"))
+    setup = game.window("Kickmoor - match")
+    game.until("the main menu hidden", lambda: not showing(menu))
+
+    # The main menu is hidden now: its button takes no action.
+    act(tournament_button)
+    settle(game, "a button of the hidden main menu opened the tournament",
+           lambda: game.window_shown("Kickmoor - Tournament"))
+    if not game.window_shown("Kickmoor - match"):
+        raise Failure("a button of the hidden main menu closed the setup window")
+
+    # The computer shoots first: its turn comes while the Skip button is there.
+    invert = game.control(setup, "Invert order")
+    act(invert, "Toggle")
+    game.until("Invert order ticked",
+               lambda: invert.get_state_set().contains(Atspi.StateType.CHECKED))
+    act(game.control(setup, "Start the match"))
+    match = game.window("Kickmoor")
+    skip = game.control(match, "Skip")
+    banner = next(n for n in walk(match) if n.get_role() == Atspi.Role.NOTIFICATION)
+    score = next(n for n in walk(match) if n.get_role() == Atspi.Role.STATUS_BAR)
+    if showing(skip):
+        raise Failure("Skip shows before any kick")
+
+    # Hidden, Skip takes no action. The computer kicks on its own soon after: only a
+    # skip is a change here, and its first result below must not be one either.
+    act(skip)
+    settle(game, "the hidden Skip button ended the computer's turn",
+           lambda: showing(banner) and "Skipped shot" in name(banner))
+
+    # The computer's approach kick stops short and shows Skip for a moment, but the turn
+    # is the computer's: Skip's action is ignored as a press would be. The moment is
+    # short; a machine too busy to catch it gets the computer's next approach.
+    caught = None
+    checked_players_skip = False
+    for attempt in range(2):
+        game.until("Skip shown by the computer's approach kick, or its result",
+                   lambda: showing(skip) or showing(banner), )
+        if showing(skip):
+            act(skip)
+            caught = attempt + 1
+        game.until("the computer's result", lambda: showing(banner))
+        result = name(banner)
+        if "Skipped shot" in result:
+            raise Failure("Skip's action during the computer's turn skipped it: %r" % result)
+        if result.startswith("Honduras:"):
+            raise Failure("the result in the computer's turn is the player's: %r" % result)
+        # The player's turn: Skip is hidden until a kick stops short, and takes no action.
+        game.until("the banner gone", lambda: not showing(banner))
+        game.until("the player's turn",
+                   lambda: any(name(n) == "Honduras to shoot" for n in walk(match)))
+        if not checked_players_skip:
+            if showing(skip):
+                raise Failure("Skip shows at the start of the player's turn")
+            before = name(score)
+            act(skip)
+            settle(game, "the hidden Skip button ended the player's turn",
+                   lambda: showing(banner) or name(score) != before)
+            checked_players_skip = True
+        if caught:
+            break
+        # A kick at the goal, which never stops short, ends the player's turn.
+        click_on_window("Kickmoor", 134, 23)
+        game.until("the player's result", lambda: showing(banner))
+        game.until("the banner gone", lambda: not showing(banner))
+    if not caught:
+        raise Failure("Skip never seen shown in the computer's turn")
+    return ("a hidden window's button, the hidden Skip and Skip in the computer's turn "
+            "(approach %d) took no action; shown controls did" % caught)
+
+
+def click_on_window(title, x, y):
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                            capture_output=True, text=True, check=True).stdout.split()[0]
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                          check=True).stdout
+    origin = {}
+    for line in info.splitlines():
+        line = line.strip()
+        for axis in ("X", "Y"):
+            if line.startswith("Absolute upper-left %s:" % axis):
+                origin[axis] = int(line.split(":")[1])
+    subprocess.run(["xdotool", "mousemove", str(origin["X"] + x), str(origin["Y"] + y),
+                    "sleep", "0.05", "click", "1"], check=True)
+
+
+def main():
+    game = Game(int(sys.argv[1]))
+    try:
+        print("atspi gate: " + play(game))
+    except Failure as failure:
+        print("atspi gate: FAIL: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The real program's controls pressed through AT-SPI's Action interface: hidden ones,
+# those of a hidden window and Skip in the computer's turn take no action; atspi_gate.py
+# makes the presses and the checks. Runs inside its own D-Bus session.
+# Usage: dbus-run-session -- atspi_gate.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+set -uo pipefail
+exe=$1
+out=${2:-atspi-gate-out}
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+rm -f "$out"/*
+# shellcheck source-path=SCRIPTDIR source=../e2e/x11_helpers.sh
+source "$here/../e2e/x11_helpers.sh"
+
+fail() {
+    echo "atspi gate: FAIL: $*" >&2
+    exit 1
+}
+
+trap cleanup EXIT
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
+pids+=($!)
+start_xvfb "$out"
+
+# No screen reader is announced to the desktop: the toolkit is told to join the bus.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$out/kickmoor.log" 2>&1 &
+game=$!
+pids+=("$game")
+
+/usr/bin/python3 "$here/atspi_gate.py" "$game"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The game by ear: Debian's Orca screen reader, speaking through speech-dispatcher's
+# dummy voice, follows a whole single match and a tournament tour played by keys alone
+# under Xvfb and openbox; orca_play.py checks what Orca said, from Orca's own debug log.
+# Runs inside its own D-Bus session, with a home, runtime folder and settings of its own.
+# Usage: dbus-run-session -- orca_e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+set -uo pipefail
+exe=$1
+out=${2:-orca-out}
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out"
+mkdir -p "$out/home" "$out/run" "$out/speechd" "$out/orca-prefs"
+out=$(cd "$out" && pwd)
+chmod 700 "$out/run"
+# shellcheck source-path=SCRIPTDIR source=../e2e/x11_helpers.sh
+source "$here/../e2e/x11_helpers.sh"
+
+fail() {
+    echo "orca: FAIL: $*" >&2
+    if [ -f "$out/orca.log" ]; then
+        echo "What Orca said last:" >&2
+        grep -a "SPEECH OUTPUT" "$out/orca.log" | tail -n 20 >&2
+    fi
+    exit 1
+}
+
+trap cleanup EXIT
+
+# Nothing of the tester's own settings, sessions or sockets: everything in the folder.
+export HOME="$out/home" XDG_RUNTIME_DIR="$out/run" XDG_CONFIG_HOME="$out/home/.config"
+export XDG_DATA_HOME="$out/home/.local/share" XDG_CACHE_HOME="$out/home/.cache"
+export GSETTINGS_BACKEND=memory
+unset SPEECHD_ADDRESS SPEECHD_HOST SPEECHD_PORT
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
+pids+=($!)
+start_xvfb "$out"
+start_openbox "$out"
+
+# The dummy voice says nothing; its sound goes to libao's null device, as there is no
+# sound card.
+cat >"$out/speechd/speechd.conf" <<'EOF'
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "libao"
+EOF
+echo "default_driver=null" >"$HOME/.libao"
+speech-dispatcher --run-single --timeout 0 --config-dir "$out/speechd" \
+    --communication-method unix_socket --socket-path "$out/run/speechd.sock" \
+    --pid-file "$out/speechd.pid" --log-dir "$out" >"$out/speechd.out" 2>&1 &
+pids+=($!)
+export SPEECHD_ADDRESS="unix_socket:$out/run/speechd.sock"
+for _ in $(seq 1 300); do
+    [ -S "$out/run/speechd.sock" ] && break
+    sleep 0.1
+done
+[ -S "$out/run/speechd.sock" ] || fail "speech-dispatcher did not start: $(cat "$out/speechd.out")"
+
+/usr/bin/python3 "$here/orca_launch.py" "$out/orca.log" "$out/orca-prefs" >"$out/orca.out" 2>&1 &
+orca=$!
+pids+=("$orca")
+# Orca says so once it listens to the desktop.
+for _ in $(seq 1 600); do
+    grep -aq "SPEECH OUTPUT: 'Screen reader on." "$out/orca.log" 2>/dev/null && break
+    kill -0 "$orca" 2>/dev/null || fail "Orca ended: $(tail -n 20 "$out/orca.out")"
+    sleep 0.1
+done
+grep -aq "SPEECH OUTPUT: 'Screen reader on." "$out/orca.log" 2>/dev/null || fail "Orca did not start"
+
+# As a desktop session does for its screen reader, Orca has told the accessibility bus
+# that it is wanted; the toolkit joins it on that alone.
+"$exe" >"$out/kickmoor.log" 2>&1 &
+game=$!
+pids+=("$game")
+
+/usr/bin/python3 "$here/orca_play.py" "$out/orca.log" "$out/transcript.txt" "$game"

@@ -1,0 +1,310 @@
+"""Plays Kickmoor by keys alone, as a blind player would, listening to Orca.
+
+Usage: orca_play.py ORCA_DEBUG_LOG TRANSCRIPT_OUT GAME_PID
+
+Every key goes to the focused window through the X server; every step waits for what
+Orca said, read from the "SPEECH OUTPUT" lines of Orca's own debug log, and every check
+is made on those words. It plays one whole single match and one tournament tour, then
+reads the standings with Orca's flat review. The words heard are written to
+TRANSCRIPT_OUT as the run goes.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+PLAYER = "Honduras"
+TURNS = 10  # "Game: 5 shoots": five turns each
+RESULTS = r"(Goal!|Catch!|Miss!|Skipped shot)"
+# Generous, for a machine busy with a whole parallel suite; a step that passes comes
+# back as soon as Orca has said it.
+WAIT_S = 30.0
+
+# Orca 43 says "push button"; later ones "button".
+BUTTON = r"(?:push )?button"
+
+STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\[?\{.*)?$", re.S)
+
+
+class Failure(Exception):
+    pass
+
+
+class Transcript:
+    """What Orca said, in order, read from its line-buffered debug log as it grows."""
+
+    def __init__(self, log, out, game):
+        self.log, self.game = log, game
+        self.out = open(out, "w", encoding="utf-8", buffering=1)
+        self.said = []
+        self.offset = 0
+        self.partial = ""
+        self.pending = None  # a SPEECH OUTPUT record that may go on in the next lines
+
+    def _finish(self):
+        if self.pending is not None:
+            m = SPOKEN.search(self.pending)
+            if m:
+                self.said.append(m.group(1))
+                self.out.write(m.group(1).replace("\n", " / ") + "\n")
+            self.pending = None
+
+    def poll(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+                self.offset = f.tell()
+        except FileNotFoundError:
+            return
+        lines = (self.partial + chunk).split("\n")
+        self.partial = lines.pop()
+        for line in lines:
+            # A message of several lines goes on with lines indented under its stamp.
+            if self.pending is not None and line.startswith(" " * 18):
+                self.pending += "\n" + line[18:]
+                if self.pending.endswith(("}", "]")):
+                    self._finish()
+                continue
+            self._finish()
+            if STAMP.match(line) and "SPEECH OUTPUT: '" in line:
+                self.pending = line
+            # The voice's settings close the record: no need to wait for the next one,
+            # which may come only with the next event.
+            if self.pending is not None and self.pending.endswith(("}", "]")):
+                self._finish()
+
+    def wait(self, pattern, since, what, timeout=WAIT_S):
+        """Waits for words matching pattern, said at or after the position since, which
+        is (utterance, character); returns the match and the position after it."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            self.poll()
+            index, start = since
+            for i in range(index, len(self.said)):
+                m = regex.search(self.said[i], start if i == index else 0)
+                if m:
+                    return m, (i, m.end())
+            if time.monotonic() > deadline:
+                raise Failure("Orca never said %s (looked for /%s/ for %.0f s)" % (what, pattern, timeout))
+            if not alive(self.game):
+                raise Failure("the game ended while waiting for Orca to say %s" % what)
+            time.sleep(0.05)
+
+    def end(self):
+        self.poll()
+        return (len(self.said), 0)
+
+    def tail(self, n=40):
+        self.poll()
+        return "\n".join("  | " + s.replace("\n", " / ") for s in self.said[-n:])
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except OSError:
+        return False
+    # A child that has ended but not been waited for is not playing any more.
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--delay", "20", name], check=True)
+
+
+class Player:
+    def __init__(self, transcript):
+        self.t = transcript
+        self.at = (0, 0)
+
+    def hear(self, pattern, what, stay=False, **kw):
+        """Waits for the words and goes on after them, or, with stay, before them."""
+        m, at = self.t.wait(pattern, self.at, what, **kw)
+        self.at = (at[0], m.start()) if stay else at
+        return m
+
+    def press(self, name, pattern, what):
+        """Presses a key once Orca has said what came before, and waits for its answer."""
+        self.at = self.t.end()
+        key(name)
+        return self.hear(pattern, what)
+
+    def focus(self, control):
+        """Tabs on until Orca says that control (a button's caption) has the focus."""
+        focused = r"^(.+?) (%s|text)\.?$" % BUTTON
+        m = self.hear(focused, "the focused control")
+        for _ in range(4):
+            if m.group(1) == control:
+                return
+            m = self.press("Tab", focused, "the next control")
+        raise Failure("Tab never brought the focus to the %s" % control)
+
+    def window(self, caption, what):
+        """The window opens and Orca names it: its caption first, then what it is."""
+        # Orca 43 always adds the role, "frame"; later ones not for a window coming back.
+        m = self.hear(r"^(%s: [^.]+?)(?: frame)?\.?$" % re.escape(caption), "the name of the %s" % what)
+        return m.group(1)
+
+    def play_match(self, opponent_first=False, aim_check=False):
+        """One match of five turns each, the player's side first. Returns the opponent's
+        name and the final goals as (player, opponent)."""
+        goals = {PLAYER: 0}
+        opponent = None
+        shots = [0, 0]
+        for turn in range(1, TURNS + 1):
+            players_turn = turn % 2 == 1
+            m = self.hear(r"(\S+) to shoot(?:, (no|\d+) bonus stars?)?", "whose turn %d is" % turn)
+            shooter = m.group(1)
+            if players_turn:
+                if shooter != PLAYER:
+                    raise Failure("turn %d: heard %r to shoot, expected %s" % (turn, shooter, PLAYER))
+                if m.group(2) is None:
+                    raise Failure("turn %d: the player's turn did not say the stars left" % turn)
+            else:
+                if shooter == PLAYER:
+                    raise Failure("turn %d: heard the player to shoot twice in a row" % turn)
+                if opponent is None:
+                    opponent = shooter
+                    goals[opponent] = 0
+                elif shooter != opponent:
+                    raise Failure("turn %d: heard %r to shoot, expected %s" % (turn, shooter, opponent))
+            if players_turn:
+                self.kick(turn, aim_check and turn == 1)
+            m = self.hear(r"%s: %s" % (re.escape(shooter), RESULTS), "turn %d's result with %s's name" % (turn, shooter))
+            if m.group(1) == "Goal!":
+                goals[shooter] += 1
+            shots[0 if players_turn else 1] += 1
+            if opponent is None:
+                # The opponent's name is not known before its first turn: any other name.
+                score = r"%s (\d+), (\S+) (\d+), turns (\d+) and (\d+)" % re.escape(PLAYER)
+            else:
+                score = r"%s (\d+), (%s) (\d+), turns (\d+) and (\d+)" % (re.escape(PLAYER), re.escape(opponent))
+            m = self.hear(score, "the score with both names after turn %d" % turn)
+            heard = (int(m.group(1)), int(m.group(3)), int(m.group(4)), int(m.group(5)))
+            expected = (goals[PLAYER], goals.get(opponent, 0), shots[0], shots[1])
+            if heard != expected:
+                raise Failure("turn %d: heard the score %r, the results heard make %r" % (turn, heard, expected))
+        return opponent, (goals[PLAYER], goals[opponent])
+
+    def kick(self, turn, aim_check):
+        # The first key of a match shows the aim cross at the goal's centre and says so.
+        if turn == 1:
+            self.press("space", r"aim at the goal's centre", "the aim shown at the first key")
+        if aim_check:
+            # A few steps to the left, then quiet: the aim is said once, where it stopped.
+            self.at = self.t.end()
+            for _ in range(3):
+                key("Left")
+            self.hear(r"aim 3 left of the goal's centre", "the aim after three steps left")
+            self.press("a", r"aim 3 left of the goal's centre, .*; ball ", "the aim and the ball read by A")
+        self.at = self.t.end()
+        key("space")
+        m = self.hear(r"(%s: %s|the ball stopped on the pitch)" % (re.escape(PLAYER), RESULTS),
+                      "the player's kick", stay=True)
+        if m.group(1).startswith("the ball stopped"):
+            # A short kick leaves the turn open: skip it rather than spend a star.
+            key("s")
+
+    def read_standings(self, teams, place, points):
+        """Walks the tournament window line by line with Orca's flat review and checks
+        one row per team, in the drawn order, that agrees with what was said."""
+        self.at = self.t.end()
+        key("KP_Up")
+        self.hear(r"^Tour 1 End tour$", "flat review's first line")
+        rows = []
+        while len(rows) < len(teams):
+            self.at = self.t.end()
+            key("KP_Page_Up")
+            m = self.hear(r"^(\S+), place ([1-6]), total (\d+) points?: (.*)$", "standings row %d" % (len(rows) + 1))
+            rows.append(m)
+        names = [r.group(1) for r in rows]
+        if names != teams:
+            raise Failure("the standings rows were read as %r, the drawn order is %r" % (names, teams))
+        if sorted(int(r.group(2)) for r in rows) != list(range(1, 7)):
+            raise Failure("the places read are not 1 to 6: %r" % [r.group(0) for r in rows])
+        for r in rows:
+            cells = re.findall(r"(\d+) against (\S+?)(?:,|$)", r.group(4))
+            if sum(int(c[0]) for c in cells) != int(r.group(3)):
+                raise Failure("the row %r: its points against each team do not add up to its total" % r.group(0))
+        mine = (int(rows[0].group(2)), int(rows[0].group(3)))
+        if mine != (place, points):
+            raise Failure("the player's row says place %d, %d points; Orca was told place %d, %d points"
+                          % (mine[0], mine[1], place, points))
+
+    def match_end(self, what):
+        """The message box that ends a match: read, then closed by its OK button."""
+        self.hear(r"^alert Kickmoor", "the message box at the end of the %s" % what)
+        m = self.hear(r"^(\S+ win!|Game draw)", "the winner of the %s" % what)
+        self.hear(r"^OK " + BUTTON, "the message box's OK button")
+        key("Return")
+        return m.group(1)
+
+
+def play(t):
+    p = Player(t)
+    heard = {}
+    heard["notice"] = p.window("Pocket PC portable", "launch notice")
+    p.hear(BUTTON, "the launch notice's button")
+    key("Return")
+    heard["menu"] = p.window("Kickmoor - Main", "main menu")
+    p.focus("Single Match")
+
+    # Setup: the opponent is told as the window opens; the mode flips twice by G.
+    key("Return")
+    heard["setup"] = p.window("Kickmoor - match", "setup window")
+    p.hear(r"Enemy-\d+", "the opponent in the setup window")
+    p.press("g", r"To Win", "the mode flipped to To Win")
+    p.press("g", r"5 shoots", "the mode flipped back to 5 shoots")
+    p.press("Return", r".", "the match window opening")
+    heard["match"] = p.window("Kickmoor", "match window")
+    opponent, goals = p.play_match(aim_check=True)
+    p.match_end("single match against %s" % opponent)
+
+    # The tournament: its first tour, then the standings by flat review.
+    p.window("Kickmoor - Main", "main menu coming back")
+    p.focus("New tournament")
+    key("Return")
+    heard["tournament"] = p.window("Kickmoor - Tournament", "tournament window")
+    p.hear(r"Begin tour " + BUTTON, "the Begin tour button")
+    key("Return")
+    p.window("Kickmoor", "match window")
+    opponent, goals = p.play_match()
+    p.match_end("tour's match against %s" % opponent)
+    p.window("Kickmoor - Tournament", "tournament window coming back")
+    back = p.at
+    p.hear(r"^End tour " + BUTTON, "the renamed button, focused")
+    p.at = back
+    m = p.hear(r"Tour 1 results: %s versus (\S+), (\d+) to (\d+); (\S+) versus (\S+), \d+ to \d+; "
+               r"(\S+) versus (\S+), \d+ to \d+\. %s: place ([1-6]) of 6, (\d+) points?\. "
+               r"Button now reads End tour" % (PLAYER, PLAYER), "the tour's results, place and points")
+    if m.group(1) != opponent or (int(m.group(2)), int(m.group(3))) != goals:
+        raise Failure("the tour's results give %s %s:%s, the match heard was against %s, %d:%d"
+                      % (m.group(1), m.group(2), m.group(3), opponent, goals[0], goals[1]))
+    teams = [PLAYER, m.group(1), m.group(4), m.group(5), m.group(6), m.group(7)]
+    p.read_standings(teams, int(m.group(8)), int(m.group(9)))
+    return heard
+
+
+def main():
+    log, out, game = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    t = Transcript(log, out, game)
+    try:
+        heard = play(t)
+    except Failure as failure:
+        print("orca: FAIL: %s\nWhat Orca said last:\n%s" % (failure, t.tail()), file=sys.stderr)
+        return 1
+    print("orca: heard the windows as %s" % "; ".join("%r" % v for v in heard.values() if v))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
