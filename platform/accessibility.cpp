@@ -45,21 +45,28 @@ protected:
     virtual QString Shown() const = 0;
 };
 
+// A widget whose visible text assistive technology reads through the Text interface.
+class TextWidgetAccessible : public QAccessibleWidget, public VisibleText {
+public:
+    TextWidgetAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+};
+
 // A label as assistive technology sees it: its spoken name, a role that tells a screen
 // reader how to present it, and its visible text, exactly as shown, through the Text
 // interface (for flat review and braille). A notice is a notification, which a screen
 // reader reads out as soon as it shows; a status is a status bar, which it reads on
 // request. A label that takes clicks (a link) can also be pressed, through the same gate
 // as a click.
-class LabelAccessible : public QAccessibleWidget, public VisibleText {
+class LabelAccessible : public TextWidgetAccessible {
 public:
     explicit LabelAccessible(LabelWidget* label)
-        : QAccessibleWidget(label, QAccessible::StaticText), m_label(label) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+        : TextWidgetAccessible(label, QAccessible::StaticText), m_label(label) {}
 
     QAccessible::Role role() const override {
         switch (m_label->announce) {
@@ -101,15 +108,10 @@ private:
 };
 
 // A notice's text, shown in a framed label, read like any other label.
-class NoteAccessible : public QAccessibleWidget, public VisibleText {
+class NoteAccessible : public TextWidgetAccessible {
 public:
     explicit NoteAccessible(QLabel* note)
-        : QAccessibleWidget(note, QAccessible::StaticText), m_note(note) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+        : TextWidgetAccessible(note, QAccessible::StaticText), m_note(note) {}
 
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
@@ -125,15 +127,10 @@ private:
 
 // A message box: an alert named by its title, whose value and text are the message.
 // Screen readers read an alert's own text first; some read nothing else of it.
-class BoxAccessible : public QAccessibleWidget, public VisibleText {
+class BoxAccessible : public TextWidgetAccessible {
 public:
     explicit BoxAccessible(QMessageBox* box)
-        : QAccessibleWidget(box, QAccessible::AlertMessage), m_box(box) {}
-
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
+        : TextWidgetAccessible(box, QAccessible::AlertMessage), m_box(box) {}
 
     QString text(QAccessible::Text t) const override {
         switch (t) {

@@ -62,10 +62,10 @@ tick() {
 # Some claim the screen before they are ready to take windows on (openbox, loaded,
 # leaves a window mapped then unframed), so a probe left unframed for 5 s is replaced.
 wait_managing() {
-    local manager=$1 deadline probe="" parent since=0 root id
+    local deadline probe="" parent since=0 root id
     deadline=$(($(date +%s) + 60))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        kill -0 "$manager" 2>/dev/null || ended "$manager"
+        kill -0 "$manager" 2>/dev/null || ended
         tick "$deadline" || fail "$desktop claimed no _NET_SUPPORTING_WM_CHECK"
     done
     root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
@@ -81,7 +81,7 @@ wait_managing() {
             parent=$(xwininfo -children -id "$id" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
             [ -n "$parent" ] && [ "$parent" != "$root" ] && break
         fi
-        kill -0 "$manager" 2>/dev/null || ended "$manager"
+        kill -0 "$manager" 2>/dev/null || ended
         tick "$deadline" || fail "$desktop framed no window within 60 s"
         if [ $(($(date +%s) - since)) -ge 5 ]; then
             end_probe "$probe" "$deadline"
@@ -91,13 +91,24 @@ wait_managing() {
     end_probe "$probe" "$deadline"
 }
 
-# The window manager $1 ended before it managed the screen: how, and the end of its log.
+# The window manager ended before it managed the screen: how, and the end of its log.
+# Under heavy load a manager has been seen to end at once while its X server was well;
+# that is the test machine's, not the game's, so it is started again, twice at most.
 ended() {
-    wait "$1"
-    local status=$? server=alive
+    wait "$manager"
+    local status=$? server=alive why
     xdpyinfo >/dev/null 2>&1 || server="gone too"
-    fail "$desktop ended with status $status (the X server: $server): $(tail -n 3 "$out/wm.log" | tr '\n' ' ')"
+    why="$desktop ended with status $status (the X server: $server): $(tail -n 3 "$out/wm.log" | tr '\n' ' ')"
+    if [ "$server" = alive ] && [ "$desktop" != xwayland ] && [ $((manager_starts += 1)) -le 2 ]; then
+        echo "desktop $desktop: $why; starting it again" >&2
+        step "started again: $why"
+        forget_pid "$manager"
+        launch_manager
+        return
+    fi
+    fail "$why"
 }
+manager_starts=0
 
 # Ends the probe window's program $1 and waits until its window has gone.
 end_probe() {
@@ -134,13 +145,19 @@ start_desktop() {
         DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
         export DISPLAY
         start_session_bus
-        wait_managing "$manager"
+        wait_managing
         return
         ;;
     esac
     start_xvfb "$out" 1280x1024
     keyboard_display=$DISPLAY
     start_session_bus
+    launch_manager
+    wait_managing
+}
+
+# Starts the window manager of $desktop in the background, as $manager.
+launch_manager() {
     case "$desktop" in
     openbox)
         HOME="$out/home" openbox --sm-disable >"$out/wm.log" 2>&1 &
@@ -177,7 +194,6 @@ start_desktop() {
     esac
     manager=$!
     pids+=("$manager")
-    wait_managing "$manager"
 }
 
 # A session bus of the test's own, which knows the display: the desktops that use one
