@@ -9,12 +9,14 @@
 # The window manager's close ends the game with status 0.
 # Window managers are slow to apply their frames and a loaded machine slower still, so
 # every check waits for its condition, and for the geometry to settle, before it fails.
-# Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP
+# Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP [WM_CLOSE]
 # DESKTOP: openbox, i3, mutter, kwin, xfwm4, fluxbox, icewm, xwayland.
+# WM_CLOSE: the build's wm_close, which xwayland needs for its close.
 set -uo pipefail
 exe=$(realpath "$1")
 out=$2
 desktop=$3
+wm_close=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
@@ -426,6 +428,7 @@ remember_place() {
 # --- The run --------------------------------------------------------------------------
 
 command -v wmctrl >/dev/null || fail "wmctrl is not installed"
+[ "$desktop" != xwayland ] || [ -x "$wm_close" ] || fail "xwayland needs wm_close, the fourth argument"
 start_desktop
 xdpyinfo >/dev/null 2>&1 || fail "no X server answers on $DISPLAY"
 
@@ -569,14 +572,10 @@ wait_focus "$menu" "the main menu"
 case "$desktop" in
 i3) wmctrl -i -c "$menu" ;;
 xwayland)
-    # weston's window manager takes no close request from a client: the player's click
-    # on the frame's close button, through weston's own seat. Its frame window holds an
-    # unreported shadow of 32 px on every side (a client sits at 38,59 in a frame 76 px
-    # wider and 97 px taller: 32 of shadow, then a border of 6 and a title bar of 27),
-    # and a window made anew may keep the last one's frame size for a while, so the
-    # button is found from the client area: 14 px in from its right, 14 px above it.
-    measure "$menu" || fail "the main menu cannot be measured"
-    keys mousemove $((CX + CW - 14)) $((CY - 14)) sleep 0.3 click 1
+    # weston's window manager takes no close request from another client (wmctrl -c),
+    # and a click typed on the Xvfb that weston is nested in does not work its frame's
+    # close button: the message that button sends, sent to the menu itself.
+    "$wm_close" "$(current "$menu")" || fail "the close could not be sent to the main menu"
     ;;
 *) keys key alt+F4 ;;
 esac
