@@ -59,8 +59,10 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // An X server that a Wayland compositor runs for its X clients. Its window manager may
 // take a window's place only from where the window was made (weston's ignores every
-// later move, and puts a window shown again where its frame last was). Such a server
-// names its outputs after itself; newer ones also have an extension of that name.
+// later move, and puts a window shown again where its frame last was), but others
+// (mutter's, kwin's) move windows as any X11 manager does: what the game does about it
+// waits until the manager has been seen to leave a window where it was (Learnt). Such a
+// server names its outputs after itself; newer ones also have an extension of that name.
 bool OnXwayland() {
     xcb_connection_t* c = XConnection();
     if (!c) return false;
@@ -195,6 +197,10 @@ Extents ExtentsOf(const Framed& f) {
 struct Learnt {
     std::optional<Extents> extents;
     std::optional<QPoint> shift;  // where a showing put the frame, less where it was asked
+    // The manager left a mapped window where it was, long after it was asked to move it:
+    // from then on a window goes to a new place only as a window made anew there. Only
+    // ever learnt on an Xwayland server.
+    bool movesIgnored = false;
 };
 Learnt g_learnt;
 
@@ -216,12 +222,15 @@ public:
     }
 
     void BeforeShow(Rule rule, QWidget* owner = nullptr) {
-        if (OnXwayland()) {
-            // Made once so that the window's kind is settled before the manager first
-            // sees it, then anew at the place asked.
+        // Made once so that the window's kind is settled before the manager first sees
+        // it, and made anew for the first showing; no manager takes on a window that
+        // was never mapped. Shown again, made anew at the place asked, where the manager
+        // takes a place from nothing else.
+        if (OnXwayland() && (!m_shownOnce || g_learnt.movesIgnored)) {
             m_window.winId();
             MakeAnew();
         }
+        m_shownOnce = true;
         m_rule = rule;
         m_owner = owner;
         // The toolkit's own idea of the frame where nothing better was learnt: none yet
@@ -241,6 +250,7 @@ public:
         m_inPlace = false;
         m_settling = true;
         m_lastFrame = QRect();
+        m_movedFrom.reset();
     }
 
     void AfterShow() {
@@ -365,6 +375,15 @@ private:
                 QTimer::singleShot(ms, this, [this] { Check(); });
             }
         }
+        if (m_movedFrom) {
+            if (now.frame.topLeft() == *m_movedFrom && m_moveClock.elapsed() < kMoveAnswerWait) {
+                QTimer::singleShot(150, this, [this] { Check(); });
+                return;
+            }
+            // Still where it was after all that time: the manager ignores moves.
+            if (now.frame.topLeft() == *m_movedFrom) g_learnt.movesIgnored = true;
+            m_movedFrom.reset();
+        }
         const QPoint error = wanted - now.frame.topLeft();
         // A fractional scale rounds device pixels to logical ones both ways.
         const int slack = m_window.devicePixelRatioF() == 1.0 ? 0 : 1;
@@ -398,9 +417,15 @@ private:
     }
 
     void MoveFrame(const QPoint& wanted, const QPoint& frame) {
-        if (!OnXwayland()) {
+        if (!g_learnt.movesIgnored) {
             m_window.move(ToQPoint(
                 placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted), ToPoint(frame))));
+            // Under Xwayland the next look tells whether the manager moves mapped windows
+            // at all; it gets a loaded machine's time to answer.
+            if (OnXwayland()) {
+                m_movedFrom = frame;
+                m_moveClock.start();
+            }
             return;
         }
         // Shown again, made anew where it belongs: the one way to move it there. Counted
@@ -577,6 +602,7 @@ private:
     static constexpr int kMaxCorrections = 4;
     static constexpr int kPlaceWait = 5000;
     static constexpr int kOriginWait = 700;
+    static constexpr int kMoveAnswerWait = 1500;
     static constexpr int kMaxRestores = 3;
     static constexpr int kManageWait = 30000;
 
@@ -599,6 +625,9 @@ private:
     QPointer<QWindow> m_native;
     bool m_yielded = false;
     QRect m_lastFrame;
+    bool m_shownOnce = false;
+    std::optional<QPoint> m_movedFrom;
+    QElapsedTimer m_moveClock;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;
     bool m_lateLook = false;
@@ -671,9 +700,10 @@ void PlaceBox(QMessageBox& box) {
     // A box with no window of its own to belong to would belong to the toolkit's hidden
     // leader window, which some window managers place and focus as they would a window
     // that is not there.
-    // Under Xwayland, though, weston takes no place from a box that belongs to a window
-    // of the client's, and puts it where it likes: over the score line.
-    if (!OnXwayland()) {
+    // A manager that ignores moves (weston's under Xwayland), though, takes no place
+    // from a box that belongs to a window of the client's, and puts it where it likes:
+    // over the score line.
+    if (!g_learnt.movesIgnored) {
         box.winId();
         if (owner && owner->windowHandle())
             box.windowHandle()->setTransientParent(owner->windowHandle());
