@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program under one real desktop: a window manager on its own Xvfb, or weston
-# with Xwayland. Three single matches (five under i3, whose windows once crept a little
+# or mutter with Xwayland. Three single matches (five under i3, whose windows once crept a little
 # further at every showing) are played to their result boxes, by keys where
 # the window manager lets the keyboard reach the game, and under it every window must
 # open with its frame centred in the available area, take the focus so that the keys
@@ -10,7 +10,8 @@
 # Window managers are slow to apply their frames and a loaded machine slower still, so
 # every check waits for its condition, and for the geometry to settle, before it fails.
 # Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP [WM_CLOSE]
-# DESKTOP: openbox, i3, mutter, kwin, xfwm4, fluxbox, icewm, xwayland.
+# DESKTOP: openbox, i3, mutter, kwin, xfwm4, fluxbox, icewm, xwayland (weston's),
+# mutter-xwayland (a headless mutter Wayland session's).
 # WM_CLOSE: the build's wm_close, which xwayland needs for its close.
 set -uo pipefail
 exe=$(realpath "$1")
@@ -101,7 +102,7 @@ ended() {
     local status=$? server=alive why
     xdpyinfo >/dev/null 2>&1 || server="gone too"
     why="$desktop ended with status $status (the X server: $server): $(tail -n 3 "$out/wm.log" | tr '\n' ' ')"
-    if [ "$server" = alive ] && [ "$desktop" != xwayland ] && [ $((manager_starts += 1)) -le 2 ]; then
+    if [ "$server" = alive ] && [[ $desktop != *xwayland ]] && [ $((manager_starts += 1)) -le 2 ]; then
         echo "desktop $desktop: $why; starting it again" >&2
         step "started again: $why"
         forget_pid "$manager"
@@ -147,6 +148,35 @@ start_desktop() {
         DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
         export DISPLAY
         start_session_bus
+        wait_managing
+        return
+        ;;
+    mutter-xwayland)
+        # A Wayland session's mutter, headless, with the Xwayland it starts at once. Its
+        # X window manager moves mapped windows, unlike weston's, so the game must place
+        # its windows there as under any X11 manager, with no window made anew; mutter
+        # has no seat here, so the keys are typed into Xwayland itself. Xwayland asks
+        # for the cookie mutter writes in the runtime folder.
+        start_session_bus
+        mutter --wayland --headless --virtual-monitor 1280x1024 \
+            --wayland-display=kickmoor-wayland >"$out/wm.log" 2>&1 &
+        manager=$!
+        pids+=("$manager")
+        local deadline
+        deadline=$(($(date +%s) + 30))
+        until grep -q 'Using public X11 display' "$out/wm.log"; do
+            kill -0 "$manager" 2>/dev/null || fail "mutter ended: $(tail -n 5 "$out/wm.log")"
+            tick "$deadline" || fail "mutter started no Xwayland"
+        done
+        DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
+        export DISPLAY
+        until XAUTHORITY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1) &&
+            [ -n "$XAUTHORITY" ] && XAUTHORITY=$XAUTHORITY xdpyinfo >/dev/null 2>&1; do
+            kill -0 "$manager" 2>/dev/null || fail "mutter ended: $(tail -n 5 "$out/wm.log")"
+            tick "$deadline" || fail "mutter's Xwayland did not answer on $DISPLAY"
+        done
+        export XAUTHORITY
+        keyboard_display=$DISPLAY
         wait_managing
         return
         ;;
@@ -498,7 +528,8 @@ for round in $(seq 1 "$matches"); do
         match=$shown
         check_first "$match" 240 252 "the match window"
     else
-        # Under Xwayland each showing is a window made anew.
+        # Under weston's Xwayland each showing is a window made anew; under mutter's, as
+        # under every X11 manager, it is the same window.
         [ "$desktop" = xwayland ] || [ "$shown" = "$match" ] ||
             fail "match $round: another window ($shown) shows as the match window ($match)"
         check_again "$match" 240 252 "the match window" "$match_x" "$match_y"
@@ -570,7 +601,7 @@ menu=$(wait_game_window "Kickmoor - Main") || fail "the main menu did not come b
 check_again "$menu" 232 258 "the main menu" "$menu_x" "$menu_y"
 wait_focus "$menu" "the main menu"
 case "$desktop" in
-i3) wmctrl -i -c "$menu" ;;
+i3 | mutter-xwayland) wmctrl -i -c "$menu" ;;
 xwayland)
     # weston's window manager takes no close request from another client (wmctrl -c),
     # and a click typed on the Xvfb that weston is nested in does not work its frame's
