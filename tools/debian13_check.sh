@@ -109,13 +109,11 @@ fi
 # Then the suite, as a new user runs it: scripts/test on a tree of its own.
 debian_root_copy_tree "$source" "$work/suite/root/kickmoor"
 phase "copied the tree; scripts/test in the trixie root with $jobs jobs"
-# The desktop matrix is measured against Debian 12's desktops. On trixie three of its
-# checks do not pass yet: under its mutter the notice's first frame is not centred, its
-# kwin leaves the game running after the close key, and under its weston the pressed
-# maximise button of Qt 6.8's decoration asks nothing. They are left out here, and said
-# so, until each is made to work there. So is the Orca test: trixie's Orca 48 passes it
-# as a rule, but under the load of this suite it has once let a Tab's new focus go unsaid.
-trixie_open='^(Desktop\.(mutter|kwin)|EndToEnd\.WaylandTitleButtons|Accessibility\.OrcaFollowsTheGameByEar)$'
+# The desktop matrix is measured against Debian 12's desktops. On trixie two of its
+# checks do not pass yet: under its mutter the notice's first frame is not centred, and
+# its kwin leaves the game running after the close key. They are left out here, and said
+# so, until each is made to work there.
+trixie_open='^(Desktop\.(mutter|kwin))$'
 phase "left out on trixie until they pass there: $trixie_open"
 status=0
 debian_root_run "$work/suite" env KICKMOOR_JOBS="$jobs" KICKMOOR_TEST_EXCLUDE="$trixie_open" \
