@@ -45,16 +45,26 @@ protected:
     virtual QString Shown() const = 0;
 };
 
-// A widget whose visible text assistive technology reads through the Text interface.
+// A widget whose visible text, its text(), assistive technology reads through the Text
+// interface.
+template <class Shows>
 class TextWidgetAccessible : public QAccessibleWidget, public VisibleText {
 public:
-    TextWidgetAccessible(QWidget* widget, QAccessible::Role role)
-        : QAccessibleWidget(widget, role) {}
+    TextWidgetAccessible(Shows* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role), m_shows(widget) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
+
+protected:
+    Shows* Widget() const { return m_shows; }
+
+private:
+    QString Shown() const override { return m_shows->text(); }
+
+    Shows* m_shows;
 };
 
 // A label as assistive technology sees it: its spoken name, a role that tells a screen
@@ -63,13 +73,13 @@ public:
 // reader reads out as soon as it shows; a status is a status bar, which it reads on
 // request. A label that takes clicks (a link) can also be pressed, through the same gate
 // as a click.
-class LabelAccessible : public TextWidgetAccessible {
+class LabelAccessible : public TextWidgetAccessible<LabelWidget> {
 public:
     explicit LabelAccessible(LabelWidget* label)
-        : TextWidgetAccessible(label, QAccessible::StaticText), m_label(label) {}
+        : TextWidgetAccessible(label, QAccessible::StaticText) {}
 
     QAccessible::Role role() const override {
-        switch (m_label->announce) {
+        switch (Widget()->announce) {
             case Announce::WhenShown:
                 return QAccessible::Notification;
             case Announce::Changes:
@@ -77,76 +87,60 @@ public:
             case Announce::Never:
                 break;
         }
-        return m_label->click ? QAccessible::Link : QAccessible::StaticText;
+        return Widget()->click ? QAccessible::Link : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return m_label->spoken;
-        if (t == QAccessible::Description) return m_label->description;
+        if (t == QAccessible::Name) return Widget()->spoken;
+        if (t == QAccessible::Description) return Widget()->description;
         return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (m_label->click) names.prepend(pressAction());
+        if (Widget()->click) names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString& action) override {
-        if (Gated(m_label)) return;
-        if (action == pressAction() && m_label->click) {
-            Runtime::Dispatch(m_label->click);
+        if (Gated(Widget())) return;
+        if (action == pressAction() && Widget()->click) {
+            Runtime::Dispatch(Widget()->click);
             return;
         }
         QAccessibleWidget::doAction(action);
     }
-
-private:
-    QString Shown() const override { return m_label->text(); }
-
-    LabelWidget* m_label;
 };
 
 // A notice's text, shown in a framed label, read like any other label.
-class NoteAccessible : public TextWidgetAccessible {
+class NoteAccessible : public TextWidgetAccessible<QLabel> {
 public:
-    explicit NoteAccessible(QLabel* note)
-        : TextWidgetAccessible(note, QAccessible::StaticText), m_note(note) {}
+    explicit NoteAccessible(QLabel* note) : TextWidgetAccessible(note, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty()) text = m_note->text();
+        if (t == QAccessible::Name && text.isEmpty()) text = Widget()->text();
         return text;
     }
-
-private:
-    QString Shown() const override { return m_note->text(); }
-
-    QLabel* m_note;
 };
 
 // A message box: an alert named by its title, whose value and text are the message.
 // Screen readers read an alert's own text first; some read nothing else of it.
-class BoxAccessible : public TextWidgetAccessible {
+class BoxAccessible : public TextWidgetAccessible<QMessageBox> {
 public:
     explicit BoxAccessible(QMessageBox* box)
-        : TextWidgetAccessible(box, QAccessible::AlertMessage), m_box(box) {}
+        : TextWidgetAccessible(box, QAccessible::AlertMessage) {}
 
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name:
-                return m_box->windowTitle();
+                return Widget()->windowTitle();
             case QAccessible::Value:
-                return m_box->text();
+                return Widget()->text();
             default:
                 return QAccessibleWidget::text(t);
         }
     }
-
-private:
-    QString Shown() const override { return m_box->text(); }
-
-    QMessageBox* m_box;
 };
 
 // Buttons and the check box, pressed by assistive technology through the same gate as a

@@ -83,29 +83,28 @@ longest_silence_allowed=60
 as_player=(setpriv --reuid=player --regid=player --init-groups env HOME=/home/player USER=player
            LOGNAME=player KICKMOOR_JOBS="$jobs")
 
+# A player who may not install packages gets status 77 and one line (after the phase)
+# naming what to run as root. expect_refusal STEP LOG CASE LINE
+expect_refusal() {
+  local step=$1 log=$work/$2 case=$3 line=$4 status=0
+  debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
+    >"$log" 2>&1 || status=$?
+  echo "fresh_debian: $step $case: status $status, and it says:"
+  sed 's/^/    /' "$log"
+  [ "$status" = 77 ] || fail "status $status $case, expected 77"
+  [ "$(grep -c . "$log")" -le 2 ] || fail "more than the phase and one line $case"
+  grep -q "$line" "$log" || fail "no line saying what to run as root $case"
+}
+
 # 1. No sudo at all.
-status=0
-debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
-  >"$work/1-no-sudo.log" 2>&1 || status=$?
-echo "fresh_debian: 1. without sudo: status $status, and it says:"
-sed 's/^/    /' "$work/1-no-sudo.log"
-[ "$status" = 77 ] || fail "status $status without sudo, expected 77"
-[ "$(grep -c . "$work/1-no-sudo.log")" -le 2 ] || fail "more than the phase and one line without sudo"
-grep -q 'as root, run: apt-get install' "$work/1-no-sudo.log" || fail "no line saying what to run as root"
+expect_refusal 1. 1-no-sudo.log 'without sudo' 'as root, run: apt-get install'
 
 # 2. and 3. side by side.
 debian_root_run "$work/user" sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends sudo' \
   >"$work/sudo-install.log" 2>&1 || { cat "$work/sudo-install.log"; exit 1; }
 # 1b. sudo installed, but not for this user.
-status=0
-debian_root_run "$work/user" "${as_player[@]}" /home/player/kickmoor/scripts/test </dev/null \
-  >"$work/1b-sudo-not-allowed.log" 2>&1 || status=$?
-echo "fresh_debian: 1b. with a sudo this user may not use: status $status, and it says:"
-sed 's/^/    /' "$work/1b-sudo-not-allowed.log"
-[ "$status" = 77 ] || fail "status $status with a sudo not allowed, expected 77"
-[ "$(grep -c . "$work/1b-sudo-not-allowed.log")" -le 2 ] || fail "more than the phase and one line with a sudo not allowed"
-grep -q 'sudo does not let player install them here; as root, run: apt-get install' \
-  "$work/1b-sudo-not-allowed.log" || fail "no line saying what to run as root with a sudo not allowed"
+expect_refusal 1b. 1b-sudo-not-allowed.log 'with a sudo not allowed' \
+  'sudo does not let player install them here; as root, run: apt-get install'
 
 echo 'player ALL=(ALL) NOPASSWD: ALL' >"$work/user/etc/sudoers.d/player"
 chmod 440 "$work/user/etc/sudoers.d/player"
