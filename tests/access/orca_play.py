@@ -28,9 +28,9 @@ BUTTON = r"(?:push )?button"
 # Orca's own queue of the toolkit's events, as its debug log tells it. Orca 43 takes
 # them in order; Orca 48 by priority, so that a window's focus is said before the
 # name and text changes sent while the window was being built, which wait behind it.
-# Those changes still ahead, a key's new focus could be taken for an old one: Orca
-# then moves to it while reading one of them, without naming its role, and says nothing
-# more when the focus event comes.
+# A key that moves the focus while those still wait races them: Orca may reach the new
+# focus while reading one of them, say it without its role, and then say nothing for
+# the focus event itself.
 QUEUEING = "EVENT MANAGER: Queueing "
 DEQUEUED = "EVENT MANAGER: Dequeued "
 PRUNED = re.compile(r"EVENT MANAGER: \d+ events pruned\. New size: (\d+)")  # Orca 43
