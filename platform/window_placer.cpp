@@ -57,6 +57,29 @@ xcb_connection_t* XConnection() {
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// An X server that a Wayland compositor runs for its X clients. Its window manager may
+// take a window's place only from where the window was made (weston's ignores every
+// later move, and puts a window shown again where its frame last was), but others
+// (mutter's, kwin's) move windows as any X11 manager does: what the game does about it
+// waits until the manager has been seen to leave a window where it was (Learnt). Such a
+// server names its outputs after itself; newer ones also have an extension of that name.
+bool OnXwayland() {
+    xcb_connection_t* c = XConnection();
+    if (!c) return false;
+    static xcb_connection_t* asked = nullptr;
+    static bool answer = false;
+    if (c == asked) return answer;
+    asked = c;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    static constexpr char kName[] = "XWAYLAND";
+    Reply<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr),
+        &std::free);
+    answer = (screen && screen->name().startsWith(QLatin1String("XWAYLAND"))) ||
+             (reply && reply->present);
+    return answer;
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     const auto cookie = xcb_intern_atom(
         c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
@@ -174,6 +197,10 @@ Extents ExtentsOf(const Framed& f) {
 struct Learnt {
     std::optional<Extents> extents;
     std::optional<QPoint> shift;  // where a showing put the frame, less where it was asked
+    // The manager left a mapped window where it was, long after it was asked to move it:
+    // from then on a window goes to a new place only as a window made anew there. Only
+    // ever learnt on an Xwayland server.
+    bool movesIgnored = false;
 };
 Learnt g_learnt;
 
@@ -195,6 +222,15 @@ public:
     }
 
     void BeforeShow(Rule rule, QWidget* owner = nullptr) {
+        // Made once so that the window's kind is settled before the manager first sees
+        // it, and made anew for the first showing; no manager takes on a window that
+        // was never mapped. Shown again, made anew at the place asked, where the manager
+        // takes a place from nothing else.
+        if (OnXwayland() && (!m_shownOnce || g_learnt.movesIgnored)) {
+            m_window.winId();
+            MakeAnew();
+        }
+        m_shownOnce = true;
         m_rule = rule;
         m_owner = owner;
         // The toolkit's own idea of the frame where nothing better was learnt: none yet
@@ -213,6 +249,8 @@ public:
         m_landed = false;
         m_inPlace = false;
         m_settling = true;
+        m_lastFrame = QRect();
+        m_movedFrom.reset();
     }
 
     void AfterShow() {
@@ -302,6 +340,7 @@ private:
 
     void Check() {
         if (!m_settling || !m_window.isVisible() || !XConnection()) return;
+        if (OnXwayland() && !PlacedByCompositor()) return;
         const Framed now = Measure(m_window);
         // Before the window manager has taken the window on, the frame is not there yet;
         // a loaded machine's manager may take seconds to get to it.
@@ -336,6 +375,15 @@ private:
                 QTimer::singleShot(ms, this, [this] { Check(); });
             }
         }
+        if (m_movedFrom) {
+            if (now.frame.topLeft() == *m_movedFrom && m_moveClock.elapsed() < kMoveAnswerWait) {
+                QTimer::singleShot(150, this, [this] { Check(); });
+                return;
+            }
+            // Still where it was after all that time: the manager ignores moves.
+            if (now.frame.topLeft() == *m_movedFrom) g_learnt.movesIgnored = true;
+            m_movedFrom.reset();
+        }
         const QPoint error = wanted - now.frame.topLeft();
         // A fractional scale rounds device pixels to logical ones both ways.
         const int slack = m_window.devicePixelRatioF() == 1.0 ? 0 : 1;
@@ -350,21 +398,64 @@ private:
         // to it after a few tries, instead of being asked for ever.
         if (m_corrections >= kMaxCorrections || m_since.elapsed() > 3000) return;
         ++m_corrections;
-        m_window.move(ToQPoint(placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted),
-                                                    ToPoint(now.frame.topLeft()))));
+        MoveFrame(wanted, now.frame.topLeft());
     }
 
-    void AreaChanged() {
-        if (m_rule != Rule::Centre || !m_window.isVisible() || !XConnection()) return;
+    // A compositor places a frame some time after the mapping, and a loaded one may
+    // leave it at the screen's origin for a while first: a frame counts as placed once
+    // two looks in a row have found it in one place, and at the origin only if it was
+    // asked there or stays there.
+    bool PlacedByCompositor() {
         const Framed now = Measure(m_window);
-        if (!now.managed || (!m_settling && now.frame.topLeft() != m_wanted)) return;
+        const bool unplaced = now.frame.topLeft() == QPoint(0, 0) &&
+                              m_asked != now.client.topLeft() - now.frame.topLeft() &&
+                              m_since.elapsed() < kOriginWait;
+        if (now.managed && !unplaced && now.frame == m_lastFrame) return true;
+        m_lastFrame = now.frame;
+        if (m_since.elapsed() < kPlaceWait) QTimer::singleShot(150, this, [this] { Check(); });
+        return false;
+    }
+
+    void MoveFrame(const QPoint& wanted, const QPoint& frame) {
+        if (!g_learnt.movesIgnored) {
+            m_window.move(ToQPoint(
+                placement::Corrected(ToPoint(m_window.pos()), ToPoint(wanted), ToPoint(frame))));
+            // Under Xwayland the next look tells whether the manager moves mapped windows
+            // at all; it gets a loaded machine's time to answer.
+            if (OnXwayland()) {
+                m_movedFrom = frame;
+                m_moveClock.start();
+            }
+            return;
+        }
+        // Shown again, made anew where it belongs: the one way to move it there. Counted
+        // from where it was made, as the toolkit's idea of where a window is stands for
+        // nothing under such a manager.
+        const QPoint shift = frame - m_asked;
+        // Inside the screen whatever the look found, so that no wrong one loses the window.
+        const QPoint pos = ToQPoint(placement::Clamp(
+            AvailableArea(m_window), ToPoint(wanted - shift), m_window.width(), m_window.height()));
+        const Rule rule = m_rule;
+        const int corrections = m_corrections;
+        m_window.hide();
+        MakeAnew();
+        m_window.move(pos);
+        m_asked = pos;
+        m_window.show();
+        m_window.activateWindow();
+        m_rule = rule;
+        m_corrections = corrections;
+        m_since.start();
         m_settling = true;
         m_inPlace = false;
-        m_corrections = 0;
-        m_since.start();
-        for (int ms : {0, 250, 750}) {
-            QTimer::singleShot(ms, this, [this] { Check(); });
-        }
+        m_lastFrame = QRect();
+        QTimer::singleShot(250, this, [this] { Check(); });
+    }
+
+    // The native window goes, and the next showing makes it at the place asked then.
+    void MakeAnew() {
+        QWindow* native = m_window.windowHandle();
+        if (native && native->handle() && !m_window.isVisible()) native->destroy();
     }
 
     // Qt's own Wayland decoration draws a minimise and a maximise button whatever the
@@ -415,6 +506,19 @@ private:
         m_native->setWindowStates(m_native->windowStates() & ~Qt::WindowMinimized);
         m_window.show();
         m_window.activateWindow();
+    }
+
+    void AreaChanged() {
+        if (m_rule != Rule::Centre || !m_window.isVisible() || !XConnection()) return;
+        const Framed now = Measure(m_window);
+        if (!now.managed || (!m_settling && now.frame.topLeft() != m_wanted)) return;
+        m_settling = true;
+        m_inPlace = false;
+        m_corrections = 0;
+        m_since.start();
+        for (int ms : {0, 250, 750}) {
+            QTimer::singleShot(ms, this, [this] { Check(); });
+        }
     }
 
     void RestoreSize() {
@@ -496,6 +600,9 @@ private:
     }
 
     static constexpr int kMaxCorrections = 4;
+    static constexpr int kPlaceWait = 5000;
+    static constexpr int kOriginWait = 700;
+    static constexpr int kMoveAnswerWait = 1500;
     static constexpr int kMaxRestores = 3;
     static constexpr int kManageWait = 30000;
 
@@ -517,6 +624,10 @@ private:
     QSize m_fixed;
     QPointer<QWindow> m_native;
     bool m_yielded = false;
+    QRect m_lastFrame;
+    bool m_shownOnce = false;
+    std::optional<QPoint> m_movedFrom;
+    QElapsedTimer m_moveClock;
     QElapsedTimer m_restoreClock;
     int m_restores = 0;
     bool m_lateLook = false;
@@ -557,9 +668,11 @@ public:
         window.installEventFilter(this);
     }
     // At the show event the native window is made and not yet mapped: what the window
-    // manager reads at the mapping is set here.
+    // manager reads at the mapping is set here, or as soon as the window is made, for a
+    // manager that reads the window's kind before the toolkit has set it.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_window && event->type() == QEvent::Show && XConnection()) {
+        const bool made = event->type() == QEvent::Show || event->type() == QEvent::WinIdChange;
+        if (watched == &m_window && made && XConnection()) {
             QWindow* native = m_window.windowHandle();
             if (native && native->type() != Qt::Window) {
                 native->setFlags((native->flags() & ~Qt::WindowType_Mask) | Qt::Window);
@@ -587,9 +700,14 @@ void PlaceBox(QMessageBox& box) {
     // A box with no window of its own to belong to would belong to the toolkit's hidden
     // leader window, which some window managers place and focus as they would a window
     // that is not there.
-    box.winId();
-    if (owner && owner->windowHandle())
-        box.windowHandle()->setTransientParent(owner->windowHandle());
+    // A manager that ignores moves (weston's under Xwayland), though, takes no place
+    // from a box that belongs to a window of the client's, and puts it where it likes:
+    // over the score line.
+    if (!g_learnt.movesIgnored) {
+        box.winId();
+        if (owner && owner->windowHandle())
+            box.windowHandle()->setTransientParent(owner->windowHandle());
+    }
     box.adjustSize();
     Placer& placer = Placer::Of(box);
     placer.BeforeShow(Rule::Beside, owner);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program under one real desktop: a window manager on its own Xvfb, or weston
-# with Xwayland. Three single matches (five under i3, whose windows once crept a little
+# or mutter with Xwayland. Three single matches (five under i3, whose windows once crept a little
 # further at every showing) are played to their result boxes, by keys where
 # the window manager lets the keyboard reach the game, and under it every window must
 # open with its frame centred in the available area, take the focus so that the keys
@@ -9,12 +9,15 @@
 # The window manager's close ends the game with status 0.
 # Window managers are slow to apply their frames and a loaded machine slower still, so
 # every check waits for its condition, and for the geometry to settle, before it fails.
-# Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP
-# DESKTOP: openbox, i3, mutter, kwin, xfwm4, fluxbox, icewm, xwayland.
+# Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP [WM_CLOSE]
+# DESKTOP: openbox, i3, mutter, kwin, xfwm4, fluxbox, icewm, xwayland (weston's),
+# mutter-xwayland (a headless mutter Wayland session's).
+# WM_CLOSE: the build's wm_close, which xwayland needs for its close.
 set -uo pipefail
 exe=$(realpath "$1")
 out=$2
 desktop=$3
+wm_close=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
@@ -27,6 +30,10 @@ fail() {
     if [ -n "${DISPLAY:-}" ]; then
         xwininfo -root -tree >"$out/tree.txt" 2>&1
         import -window root "$out/failure.png" 2>/dev/null
+    fi
+    # weston's own output, where Xwayland's root gives no picture.
+    if [ -n "${keyboard_display:-}" ] && [ "$keyboard_display" != "${DISPLAY:-}" ]; then
+        DISPLAY=$keyboard_display import -window root "$out/failure-output.png" 2>/dev/null
     fi
     exit 1
 }
@@ -95,7 +102,7 @@ ended() {
     local status=$? server=alive why
     xdpyinfo >/dev/null 2>&1 || server="gone too"
     why="$desktop ended with status $status (the X server: $server): $(tail -n 3 "$out/wm.log" | tr '\n' ' ')"
-    if [ "$server" = alive ] && [ "$desktop" != xwayland ] && [ $((manager_starts += 1)) -le 2 ]; then
+    if [ "$server" = alive ] && [[ $desktop != *xwayland ]] && [ $((manager_starts += 1)) -le 2 ]; then
         echo "desktop $desktop: $why; starting it again" >&2
         step "started again: $why"
         forget_pid "$manager"
@@ -141,6 +148,35 @@ start_desktop() {
         DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
         export DISPLAY
         start_session_bus
+        wait_managing
+        return
+        ;;
+    mutter-xwayland)
+        # A Wayland session's mutter, headless, with the Xwayland it starts at once. Its
+        # X window manager moves mapped windows, unlike weston's, so the game must place
+        # its windows there as under any X11 manager, with no window made anew; mutter
+        # has no seat here, so the keys are typed into Xwayland itself. Xwayland asks
+        # for the cookie mutter writes in the runtime folder.
+        start_session_bus
+        mutter --wayland --headless --virtual-monitor 1280x1024 \
+            --wayland-display=kickmoor-wayland >"$out/wm.log" 2>&1 &
+        manager=$!
+        pids+=("$manager")
+        local deadline
+        deadline=$(($(date +%s) + 30))
+        until grep -q 'Using public X11 display' "$out/wm.log"; do
+            kill -0 "$manager" 2>/dev/null || fail "mutter ended: $(tail -n 5 "$out/wm.log")"
+            tick "$deadline" || fail "mutter started no Xwayland"
+        done
+        DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
+        export DISPLAY
+        until XAUTHORITY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1) &&
+            [ -n "$XAUTHORITY" ] && XAUTHORITY=$XAUTHORITY xdpyinfo >/dev/null 2>&1; do
+            kill -0 "$manager" 2>/dev/null || fail "mutter ended: $(tail -n 5 "$out/wm.log")"
+            tick "$deadline" || fail "mutter's Xwayland did not answer on $DISPLAY"
+        done
+        export XAUTHORITY
+        keyboard_display=$DISPLAY
         wait_managing
         return
         ;;
@@ -214,11 +250,45 @@ keys() {
 
 # --- Measuring windows ----------------------------------------------------------------
 
+# Under Xwayland the game makes a window anew at each showing, and again when it moves
+# it (weston's window manager takes a window's place only from where it was mapped), so
+# an id kept from an earlier look may name a window that has gone. Each window found is
+# noted in windows.txt with its title and client size, and a kept id that no longer
+# names a window on the screen stands for the game's visible window of that title and
+# size: the size tells the match window from its result box, both titled Kickmoor.
+# Prints the id to look at now.
+current() {
+    local id=$1 title size found
+    [ "$desktop" = xwayland ] || { echo "$id"; return 0; }
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "$id"
+        return 0
+    fi
+    IFS=$'\t' read -r _ size title < <(grep -m 1 "^$id"$'\t' "$out/windows.txt")
+    if [ -n "${title:-}" ]; then
+        for found in $(xdotool search --all --onlyvisible --pid "$game" --name "^${title}\$" 2>/dev/null); do
+            if [ "$(xwininfo -id "$found" 2>/dev/null | sed -n 's/^ *Width: *//p;s/^ *Height: *//p' | paste -sd x)" = "$size" ]; then
+                echo "$found"
+                return 0
+            fi
+        done
+    fi
+    echo "$id"
+}
+
+# Notes window $1, titled $2, for current.
+note_window() {
+    local size
+    size=$(xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Width: *//p;s/^ *Height: *//p' | paste -sd x)
+    printf '%s\t%s\t%s\n' "$1" "$size" "$2" >>"$out/windows.txt"
+}
+
 # Sets CX CY CW CH to window $1's client area on the screen and FX FY FW FH to its
 # frame's: from _NET_FRAME_EXTENTS where the window manager gives them, else from the
 # window's ancestor just below the root, which a reparenting window manager makes.
 measure() {
-    local id=$1 info extents
+    local id info extents
+    id=$(current "$1")
     info=$(xwininfo -id "$id" 2>/dev/null) || return 1
     CX=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
     CY=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
@@ -319,7 +389,7 @@ wait_focus() {
     deadline=$(($(date +%s) + 15))
     while :; do
         now=$(xdotool getwindowfocus -f 2>/dev/null)
-        [ "$now" = "$1" ] && return 0
+        [ "$now" = "$(current "$1")" ] && return 0
         kill -0 "$game" 2>/dev/null || fail "kickmoor ended"
         tick "$deadline" || fail "$2 did not get the focus: it is on window ${now:-none}"
     done
@@ -333,7 +403,11 @@ wait_game_window() {
     deadline=$(($(date +%s) + 15))
     while :; do
         for id in $(xdotool search --all --onlyvisible --pid "$game" --name "^${title}\$" 2>/dev/null); do
-            [ "$id" != "$other" ] && { echo "$id"; return 0; }
+            if [ "$id" != "$other" ]; then
+                note_window "$id" "$title"
+                echo "$id"
+                return 0
+            fi
         done
         kill -0 "$game" 2>/dev/null || return 1
         tick "$deadline" || return 1
@@ -360,15 +434,15 @@ check_fixed_size() {
     local id=$1 w=$2 h=$3 name=$4 request
     for request in resize maximise fullscreen; do
         case "$request" in
-        resize) xdotool windowsize "$id" 600 500 2>/dev/null ;;
-        maximise) wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz ;;
-        fullscreen) wmctrl -i -r "$id" -b add,fullscreen ;;
+        resize) xdotool windowsize "$(current "$id")" 600 500 2>/dev/null ;;
+        maximise) wmctrl -i -r "$(current "$id")" -b add,maximized_vert,maximized_horz ;;
+        fullscreen) wmctrl -i -r "$(current "$id")" -b add,fullscreen ;;
         esac
         sleep 1
         settled sized "$id" "$w" "$h" || fail "$name did not keep its size after a $request request: $why"
         case "$request" in
-        maximise) wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz ;;
-        fullscreen) wmctrl -i -r "$id" -b remove,fullscreen ;;
+        maximise) wmctrl -i -r "$(current "$id")" -b remove,maximized_vert,maximized_horz ;;
+        fullscreen) wmctrl -i -r "$(current "$id")" -b remove,fullscreen ;;
         esac
     done
     settled sized "$id" "$w" "$h" || fail "$name did not keep its size: $why"
@@ -384,6 +458,7 @@ remember_place() {
 # --- The run --------------------------------------------------------------------------
 
 command -v wmctrl >/dev/null || fail "wmctrl is not installed"
+[ "$desktop" != xwayland ] || [ -x "$wm_close" ] || fail "xwayland needs wm_close, the fourth argument"
 start_desktop
 xdpyinfo >/dev/null 2>&1 || fail "no X server answers on $DISPLAY"
 
@@ -453,7 +528,10 @@ for round in $(seq 1 "$matches"); do
         match=$shown
         check_first "$match" 240 252 "the match window"
     else
-        [ "$shown" = "$match" ] || fail "match $round: another window ($shown) shows as the match window ($match)"
+        # Under weston's Xwayland each showing is a window made anew; under mutter's, as
+        # under every X11 manager, it is the same window.
+        [ "$desktop" = xwayland ] || [ "$shown" = "$match" ] ||
+            fail "match $round: another window ($shown) shows as the match window ($match)"
         check_again "$match" 240 252 "the match window" "$match_x" "$match_y"
     fi
     wait_focus "$match" "the match window"
@@ -461,33 +539,42 @@ for round in $(seq 1 "$matches"); do
     remember_place "$match" 240 252 "the match window"
     match_x=$LEFT_X match_y=$LEFT_Y
     wait_focus "$match" "the match window"
-    import -window "$match" -crop 86x20+4+1 +repage "$out/score-before.png" 2>/dev/null ||
+    import -window "$(current "$match")" -crop 86x20+4+1 +repage "$out/score-before.png" 2>/dev/null ||
         fail "no picture of the score line"
     # The first key shows the aim at the goal's centre, the second kicks there: the
     # score line changes once the turn is over.
     keys key Return sleep 0.3 key Return
     deadline=$(($(date +%s) + 15))
     while :; do
-        import -window "$match" -crop 86x20+4+1 +repage "$out/score-now.png" 2>/dev/null
+        import -window "$(current "$match")" -crop 86x20+4+1 +repage "$out/score-now.png" 2>/dev/null
         compare -metric AE "$out/score-before.png" "$out/score-now.png" null: 2>/dev/null || break
         tick "$deadline" || fail "match $round: Enter in the match window did not kick"
     done
     step kicked
     # Then on to the result box. These keys go to the match window itself, so that
-    # none can reach the box, which must be found with the focus in it.
+    # none can reach the box, which must be found with the focus in it. The toolkit,
+    # though, hands a key sent to one of its windows to the one with the focus: under
+    # Xwayland, where the box is made anew and so found later, keys go only while the
+    # match window has the focus.
     box=""
     deadline=$(($(date +%s) + 90))
-    while :; do
-        box=$(xdotool search --all --onlyvisible --pid "$game" --name '^Kickmoor$' 2>/dev/null | grep -vx "$match" | head -n 1)
-        [ -n "$box" ] && break
+    for key in $(yes 'Return s' | head -n 1000); do
+        box=$(xdotool search --all --onlyvisible --pid "$game" --name '^Kickmoor$' 2>/dev/null |
+            grep -vx "$(current "$match")" | head -n 1)
+        if [ -n "$box" ]; then
+            note_window "$box" Kickmoor
+            break
+        fi
         kill -0 "$game" 2>/dev/null || fail "match $round: kickmoor ended during the match"
         [ "$(date +%s)" -lt "$deadline" ] || fail "match $round: no result box within 90 s"
         # Enter kicks at the aim; S skips what is left of a turn whose ball fell short.
-        xdotool key --window "$match" Return 2>/dev/null
-        sleep 0.3
-        xdotool key --window "$match" s 2>/dev/null
+        now=$(current "$match")
+        { [ "$desktop" != xwayland ] || [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$now" ]; } &&
+            xdotool key --window "$now" "$key" 2>/dev/null
         sleep 0.3
     done
+    [ -n "$box" ] || fail "match $round: no result box"
+
     step box
     wait_focus "$box" "the result box of match $round"
     settled measure "$box" || fail "the result box did not settle"
@@ -503,7 +590,7 @@ for round in $(seq 1 "$matches"); do
     { [ "$bx" -ge "$AX" ] && [ "$by" -ge "$AY" ] && [ $((bx + bw)) -le $((AX + AW)) ] &&
         [ $((by + bh)) -le $((AY + AH)) ]; } ||
         fail "match $round: the result box (${bw}x${bh} at $bx,$by) is outside the area ${AW}x${AH}+$AX+$AY"
-    import -window "$box" "$out/result-$round.png" 2>/dev/null
+    import -window "$(current "$box")" "$out/result-$round.png" 2>/dev/null
     keys key Return
 done
 
@@ -514,7 +601,13 @@ menu=$(wait_game_window "Kickmoor - Main") || fail "the main menu did not come b
 check_again "$menu" 232 258 "the main menu" "$menu_x" "$menu_y"
 wait_focus "$menu" "the main menu"
 case "$desktop" in
-i3 | xwayland) wmctrl -i -c "$menu" ;;
+i3 | mutter-xwayland) wmctrl -i -c "$menu" ;;
+xwayland)
+    # weston's window manager takes no close request from another client (wmctrl -c),
+    # and a click typed on the Xvfb that weston is nested in does not work its frame's
+    # close button: the message that button sends, sent to the menu itself.
+    "$wm_close" "$(current "$menu")" || fail "the close could not be sent to the main menu"
+    ;;
 *) keys key alt+F4 ;;
 esac
 deadline=$(($(date +%s) + 15))
