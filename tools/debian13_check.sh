@@ -130,6 +130,10 @@ summary=$(grep -E '^[0-9]+% tests passed' "$work/suite.log" | tail -n 1)
 skipped=$(sed -n '/The following tests did not run:/,/^$/p' "$work/suite.log")
 phase "scripts/test on trixie: $summary"
 [ -z "$skipped" ] || { echo "debian13_check: skipped on trixie:"; echo "$skipped"; }
+# And the play command there: its optimised build, warnings as errors, with trixie's GCC.
+debian_root_run "$work/suite" /root/kickmoor/scripts/play --version </dev/null >"$work/play.log" 2>&1 ||
+  { tail -n 40 "$work/play.log" >&2; fail "scripts/play --version on trixie"; }
+phase "scripts/play on trixie built and printed: $(tail -n 1 "$work/play.log")"
 # What a package made on trixie needs, for the README's table of which .deb installs where.
 for made in "$work"/suite/root/kickmoor/build/debug/tests/packaging/deb/kickmoor_*.deb; do
   [ -f "$made" ] && echo "debian13_check: a .deb built on trixie depends on: $(dpkg-deb -f "$made" Depends)"
