@@ -109,13 +109,11 @@ fi
 # Then the suite, as a new user runs it: scripts/test on a tree of its own.
 debian_root_copy_tree "$source" "$work/suite/root/kickmoor"
 phase "copied the tree; scripts/test in the trixie root with $jobs jobs"
-# The desktop matrix is measured against Debian 12's desktops. On trixie one of its
-# checks does not pass yet: under its weston the pressed maximise button of Qt 6.8's
-# decoration asks nothing. It is left out here, and said so, until it is made to work
-# there. So is the Orca test: trixie's Orca 48 passes it as a rule, but under the load
-# of this suite it has once let a Tab's new focus go unsaid.
-trixie_open='^(EndToEnd\.WaylandTitleButtons|Accessibility\.OrcaFollowsTheGameByEar)$'
-phase "left out on trixie until they pass there: $trixie_open"
+# The desktop matrix is measured against Debian 12's desktops; on trixie every check of
+# the suite passes too, so none is left out. A check that stops passing there is named
+# here, and said so, until it is made to work there again.
+trixie_open=''
+[ -z "$trixie_open" ] || phase "left out on trixie until they pass there: $trixie_open"
 status=0
 debian_root_run "$work/suite" env KICKMOOR_JOBS="$jobs" KICKMOOR_TEST_EXCLUDE="$trixie_open" \
   /root/kickmoor/scripts/test </dev/null \
@@ -131,6 +129,10 @@ summary=$(grep -E '^[0-9]+% tests passed' "$work/suite.log" | tail -n 1)
 skipped=$(sed -n '/The following tests did not run:/,/^$/p' "$work/suite.log")
 phase "scripts/test on trixie: $summary"
 [ -z "$skipped" ] || { echo "debian13_check: skipped on trixie:"; echo "$skipped"; }
+# And the play command there: its optimised build, warnings as errors, with trixie's GCC.
+debian_root_run "$work/suite" /root/kickmoor/scripts/play --version </dev/null >"$work/play.log" 2>&1 ||
+  { tail -n 40 "$work/play.log" >&2; fail "scripts/play --version on trixie"; }
+phase "scripts/play on trixie built and printed: $(tail -n 1 "$work/play.log")"
 # What a package made on trixie needs, for the README's table of which .deb installs where.
 for made in "$work"/suite/root/kickmoor/build/debug/tests/packaging/deb/kickmoor_*.deb; do
   [ -f "$made" ] && echo "debian13_check: a .deb built on trixie depends on: $(dpkg-deb -f "$made" Depends)"

@@ -106,9 +106,11 @@ void frmT::TellStandings() {
         for (std::int32_t c = 1; c <= 6; ++c) {
             if (c != r) cells.push_back({module.TeamName[c], standings[r][c]});
             const std::string cell = CellText(standings[r][c]);
-            if (!cell.empty()) shown += " " + cell;
+            // Appended piece by piece: GCC 12's optimiser warns of an overlap that cannot
+            // happen in a temporary " " + text.
+            if (!cell.empty()) shown.append(" ").append(cell);
         }
-        shown += " " + platform::Str(standings[r][0]);
+        shown.append(" ").append(platform::Str(standings[r][0]));
         const auto top = static_cast<std::int32_t>(RowY(r));
         rows.push_back(
             {SpokenStandingsRow(module.TeamName[r], standings[0][r], standings[r][0], cells), shown,

@@ -25,6 +25,22 @@ WAIT_S = 30.0
 # Orca 43 says "push button"; later ones "button".
 BUTTON = r"(?:push )?button"
 
+# Orca's own queue of the toolkit's events, as its debug log tells it. Orca 43 takes
+# them in order; Orca 48 by priority, so that a window's focus is said before the
+# name and text changes sent while the window was being built, which wait behind it.
+# A key that moves the focus while those still wait races them: Orca may reach the new
+# focus while reading one of them, say it without its role, and then say nothing for
+# the focus event itself.
+QUEUEING = "EVENT MANAGER: Queueing "
+DEQUEUED = "EVENT MANAGER: Dequeued "
+PRUNED = re.compile(r"EVENT MANAGER: \d+ events pruned\. New size: (\d+)")  # Orca 43
+CLEARED = "Clear queue: True"  # Orca 48
+# Orca is done with what the game sent once its queue has stayed empty this long.
+QUIET_S = 0.5
+# A key waits no longer than this for that: a window that keeps sending (the ball
+# rolling) may never leave Orca idle, and the checks are made on the words anyway.
+SETTLE_S = 5.0
+
 STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\[?\{.*)?$", re.S)
 
@@ -43,6 +59,9 @@ class Transcript:
         self.offset = 0
         self.partial = ""
         self.pending = None  # a SPEECH OUTPUT record that may go on in the next lines
+        self.queued = 0  # events Orca has queued and not yet taken
+        self.changed = time.monotonic()  # when that last changed
+        self.settled = []  # how long each key waited, and whether Orca was idle then
 
     def _finish(self):
         if self.pending is not None:
@@ -63,6 +82,7 @@ class Transcript:
         lines = (self.partial + chunk).split("\n")
         self.partial = lines.pop()
         for line in lines:
+            self._count(line)
             # A message of several lines goes on with lines indented under its stamp.
             if self.pending is not None and line.startswith(" " * 18):
                 self.pending += "\n" + line[18:]
@@ -76,6 +96,33 @@ class Transcript:
             # which may come only with the next event.
             if self.pending is not None and self.pending.endswith(("}", "]")):
                 self._finish()
+
+    def _count(self, line):
+        before = self.queued
+        if QUEUEING in line:
+            self.queued += 1
+        elif DEQUEUED in line:
+            self.queued = max(0, self.queued - 1)
+        elif CLEARED in line:
+            self.queued = 0
+        else:
+            m = PRUNED.search(line)
+            if m:
+                self.queued = int(m.group(1))
+        if self.queued != before or QUEUEING in line:
+            self.changed = time.monotonic()
+
+    def settle(self):
+        """Waits until Orca has taken every event the game sent, as a listener waits
+        for the screen reader to be done before the next key."""
+        start = time.monotonic()
+        while True:
+            self.poll()
+            idle = self.queued == 0 and time.monotonic() - self.changed >= QUIET_S
+            if idle or time.monotonic() - start > SETTLE_S:
+                self.settled.append((time.monotonic() - start, idle))
+                return
+            time.sleep(0.05)
 
     def wait(self, pattern, since, what, timeout=WAIT_S):
         """Waits for words matching pattern, said at or after the position since, which
@@ -117,7 +164,7 @@ def alive(pid):
         return False
 
 
-def key(name):
+def send(name):
     subprocess.run(["xdotool", "key", "--delay", "20", name], check=True)
 
 
@@ -125,6 +172,15 @@ class Player:
     def __init__(self, transcript):
         self.t = transcript
         self.at = (0, 0)
+
+    def key(self, name, settle=True, listen=False):
+        """Presses a key once Orca is done with what came before, or at once; with
+        listen, what Orca says from then on is heard from the start."""
+        if settle:
+            self.t.settle()
+        if listen:
+            self.at = self.t.end()
+        send(name)
 
     def hear(self, pattern, what, stay=False, **kw):
         """Waits for the words and goes on after them, or, with stay, before them."""
@@ -134,8 +190,7 @@ class Player:
 
     def press(self, name, pattern, what):
         """Presses a key once Orca has said what came before, and waits for its answer."""
-        self.at = self.t.end()
-        key(name)
+        self.key(name, listen=True)
         return self.hear(pattern, what)
 
     def focus(self, control):
@@ -201,29 +256,25 @@ class Player:
             self.press("space", r"aim at the goal's centre", "the aim shown at the first key")
         if aim_check:
             # A few steps to the left, then quiet: the aim is said once, where it stopped.
-            self.at = self.t.end()
-            for _ in range(3):
-                key("Left")
+            for step in range(3):
+                self.key("Left", settle=step == 0, listen=step == 0)
             self.hear(r"aim 3 left of the goal's centre", "the aim after three steps left")
             self.press("a", r"aim 3 left of the goal's centre, .*; ball ", "the aim and the ball read by A")
-        self.at = self.t.end()
-        key("space")
+        self.key("space", listen=True)
         m = self.hear(r"(%s: %s|the ball stopped on the pitch)" % (re.escape(PLAYER), RESULTS),
                       "the player's kick", stay=True)
         if m.group(1).startswith("the ball stopped"):
             # A short kick leaves the turn open: skip it rather than spend a star.
-            key("s")
+            self.key("s")
 
     def read_standings(self, teams, place, points):
         """Walks the tournament window line by line with Orca's flat review and checks
         one row per team, in the drawn order, that agrees with what was said."""
-        self.at = self.t.end()
-        key("KP_Up")
+        self.key("KP_Up", listen=True)
         self.hear(r"^Tour 1 End tour$", "flat review's first line")
         rows = []
         while len(rows) < len(teams):
-            self.at = self.t.end()
-            key("KP_Page_Up")
+            self.key("KP_Page_Up", listen=True)
             m = self.hear(r"^(\S+), place ([1-6]), total (\d+) points?: (.*)$", "standings row %d" % (len(rows) + 1))
             rows.append(m)
         names = [r.group(1) for r in rows]
@@ -245,7 +296,7 @@ class Player:
         self.hear(r"^alert Kickmoor", "the message box at the end of the %s" % what)
         m = self.hear(r"^(\S+ win!|Game draw)", "the winner of the %s" % what)
         self.hear(r"^OK " + BUTTON, "the message box's OK button")
-        key("Return")
+        self.key("Return")
         return m.group(1)
 
 
@@ -254,12 +305,12 @@ def play(t):
     heard = {}
     heard["notice"] = p.window("Pocket PC portable", "launch notice")
     p.hear(BUTTON, "the launch notice's button")
-    key("Return")
+    p.key("Return")
     heard["menu"] = p.window("Kickmoor - Main", "main menu")
     p.focus("Single Match")
 
     # Setup: the opponent is told as the window opens; the mode flips twice by G.
-    key("Return")
+    p.key("Return")
     heard["setup"] = p.window("Kickmoor - match", "setup window")
     p.hear(r"Enemy-\d+", "the opponent in the setup window")
     p.press("g", r"To Win", "the mode flipped to To Win")
@@ -272,10 +323,10 @@ def play(t):
     # The tournament: its first tour, then the standings by flat review.
     p.window("Kickmoor - Main", "main menu coming back")
     p.focus("New tournament")
-    key("Return")
+    p.key("Return")
     heard["tournament"] = p.window("Kickmoor - Tournament", "tournament window")
     p.hear(r"Begin tour " + BUTTON, "the Begin tour button")
-    key("Return")
+    p.key("Return")
     p.window("Kickmoor", "match window")
     opponent, goals = p.play_match()
     p.match_end("tour's match against %s" % opponent)
@@ -303,6 +354,9 @@ def main():
         print("orca: FAIL: %s\nWhat Orca said last:\n%s" % (failure, t.tail()), file=sys.stderr)
         return 1
     print("orca: heard the windows as %s" % "; ".join("%r" % v for v in heard.values() if v))
+    busy = sum(1 for _, idle in t.settled if not idle)
+    print("orca: %d keys waited %.1f s in all for Orca to be done, %d of them in vain"
+          % (len(t.settled), sum(w for w, _ in t.settled), busy))
     return 0
 
 

@@ -40,22 +40,12 @@ fail() {
 
 trap cleanup EXIT
 
-# Nothing of the desktop's settings or caches lands in the tester's home.
-export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_CACHE_HOME="$out/home/.cache"
-export XDG_DATA_HOME="$out/home/.local/share" XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY DESKTOP_SESSION XDG_CURRENT_DESKTOP
+use_private_home "$out"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # Notes the time each step is reached in steps.log, to see where a run spends it.
 step() {
     echo "${SECONDS}s $*" >>"$out/steps.log"
-}
-
-# Sleeps a tenth of a second unless DEADLINE (seconds since the epoch) has passed.
-tick() {
-    [ "$(date +%s)" -lt "$1" ] || return 1
-    sleep 0.1
 }
 
 # --- Starting the desktop -------------------------------------------------------------

@@ -24,17 +24,7 @@ fail() {
 }
 trap cleanup EXIT
 
-export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_CACHE_HOME="$out/home/.cache"
-export XDG_DATA_HOME="$out/home/.local/share" XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DESKTOP_SESSION XDG_CURRENT_DESKTOP
-
-# Sleeps a tenth of a second unless DEADLINE (seconds since the epoch) has passed.
-tick() {
-    [ "$(date +%s)" -lt "$1" ] || return 1
-    sleep 0.1
-}
+use_private_home "$out"
 
 # weston's output is smaller than the Xvfb: the pointer can leave it, which a press on
 # the title bar needs (the nested compositor gives a client the pointer only when the X

@@ -91,6 +91,10 @@ press_button() {
     rest
 }
 
+# An object in the protocol trace, as "interface@id" (libwayland up to 1.22) or
+# "interface#id" (1.23 on), as a basic regular expression.
+object() { echo "$1[@#][0-9]*"; }
+
 # Lines of the game's protocol trace so far.
 trace_lines() { wc -l <"$out/game.log"; }
 
@@ -99,7 +103,7 @@ trace_lines() { wc -l <"$out/game.log"; }
 requested() {
     local deadline
     deadline=$(($(now) + 30))
-    until tail -n +"$(($1 + 1))" "$out/game.log" | grep -q "xdg_toplevel@[0-9]*\.$2()"; do
+    until tail -n +"$(($1 + 1))" "$out/game.log" | grep -q "$(object xdg_toplevel)\.$2()"; do
         kill -0 "$game" 2>/dev/null || return 1
         [ "$(now)" -lt "$deadline" ] || return 1
         sleep 0.1
@@ -110,7 +114,7 @@ requested() {
 # when it leaves the size to the game, as it does for a window neither maximised nor
 # full screen.
 last_configure() {
-    grep -o 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*' "$out/game.log" | tail -n 1 |
+    grep -o "$(object xdg_toplevel)\.configure([0-9]*, [0-9]*" "$out/game.log" | tail -n 1 |
         sed 's/.*configure(//'
 }
 
@@ -119,7 +123,7 @@ last_configure() {
 released() {
     local deadline
     deadline=$(($(now) + 30))
-    until tail -n +"$(($1 + 1))" "$out/game.log" | grep -q 'xdg_toplevel@[0-9]*\.configure(0, 0' &&
+    until tail -n +"$(($1 + 1))" "$out/game.log" | grep -q "$(object xdg_toplevel)\.configure(0, 0" &&
         [ "$(last_configure)" = "0, 0" ]; do
         kill -0 "$game" 2>/dev/null || return 1
         [ "$(now)" -lt "$deadline" ] || return 1
@@ -173,8 +177,8 @@ buttons "the notice" "$FRAME" "key Return"
 # "Single Match", which opens the setup window.
 settle
 buttons "the main menu" "$FRAME" "key Tab sleep 0.2 key Tab sleep 0.2 key Return"
-grep -q 'wl_display@[0-9]*\.error' "$out/game.log" &&
-    fail "the compositor reported an error: $(grep -m 1 'wl_display@[0-9]*\.error' "$out/game.log")"
+grep -q "$(object wl_display)\.error" "$out/game.log" &&
+    fail "the compositor reported an error: $(grep -m 1 "$(object wl_display)\.error" "$out/game.log")"
 printed=$(grep -v '^\[' "$out/game.log" | grep -v '^ *$')
 [ -z "$printed" ] || fail "the game printed: $printed"
 exit 0

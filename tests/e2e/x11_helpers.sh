@@ -25,6 +25,23 @@ forget_pid() {
     pids=("${kept[@]}")
 }
 
+# Gives the run a home and a runtime folder of its own in the folder $1, so that nothing
+# of a desktop's settings or caches lands in the tester's home, and drops the session's
+# desktop names, which would make the toolkit behave as on the tester's desktop.
+use_private_home() {
+    export HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_CACHE_HOME="$1/home/.cache"
+    export XDG_DATA_HOME="$1/home/.local/share" XDG_RUNTIME_DIR="$1/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    unset DESKTOP_SESSION XDG_CURRENT_DESKTOP
+}
+
+# Sleeps a tenth of a second unless DEADLINE (seconds since the epoch) has passed.
+tick() {
+    [ "$(date +%s)" -lt "$1" ] || return 1
+    sleep 0.1
+}
+
 # Starts Xvfb and points DISPLAY at it, and the program at X. The server picks a free
 # display itself, so that runs side by side never collide; the display's number and the
 # server's log go in the folder $1. $2 is the screen's size, 1024x768 unless given.
