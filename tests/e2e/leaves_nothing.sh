@@ -60,6 +60,13 @@ case "$out/" in
     ;;
 esac
 exec 9<&-
+# The X server compiles its keymap into a file named after its display number in
+# /var/lib/xkb when it may write there (as root), and each run here, in a network of its
+# own, gets the same first number: runs side by side would write and remove one another's
+# keymap ("XKB: Failed to compile keymap", the server gone). Each gets its own folder.
+if [ -d /var/lib/xkb ]; then
+    mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb || fail "cannot mount a private /var/lib/xkb"
+fi
 unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY \
     XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME SESSION_MANAGER
 
