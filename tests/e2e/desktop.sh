@@ -50,6 +50,20 @@ step() {
 
 # --- Starting the desktop -------------------------------------------------------------
 
+# Waits until the compositor NAME (its process $manager) has written "WORDS :N" to its
+# log, the display of the Xwayland it started, and points DISPLAY at that display.
+use_logged_display() {
+    local name=$1 words=$2 deadline
+    deadline=$(($(date +%s) + 30))
+    until grep -q "$words" "$out/wm.log"; do
+        kill -0 "$manager" 2>/dev/null || fail "$name ended: $(tail -n 5 "$out/wm.log")"
+        tick "$deadline" || fail "$name started no Xwayland"
+    done
+    DISPLAY=$(sed -n "s/.*$words \\(:[0-9]*\\).*/\\1/p" "$out/wm.log" | head -n 1)
+    export DISPLAY
+}
+
+
 # Waits until a window manager really manages the screen: it has claimed
 # _NET_SUPPORTING_WM_CHECK and has framed a probe window, which it then closes again.
 # Some claim the screen before they are ready to take windows on (openbox, loaded,
@@ -127,16 +141,9 @@ start_desktop() {
             --socket=kickmoor-wayland --idle-time=0 --no-config >"$out/wm.log" 2>&1 &
         manager=$!
         pids+=("$manager")
-        local deadline
-        deadline=$(($(date +%s) + 30))
-        until grep -q 'xserver listening on display' "$out/wm.log"; do
-            kill -0 "$manager" 2>/dev/null || fail "weston ended: $(tail -n 5 "$out/wm.log")"
-            tick "$deadline" || fail "weston started no Xwayland"
-        done
+        use_logged_display weston 'xserver listening on display'
         # The keyboard goes where the pointer is on a server without a window manager.
-        xdotool mousemove 640 512
-        DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
-        export DISPLAY
+        DISPLAY=$keyboard_display xdotool mousemove 640 512
         start_session_bus
         wait_managing
         return
@@ -152,14 +159,9 @@ start_desktop() {
             --wayland-display=kickmoor-wayland >"$out/wm.log" 2>&1 &
         manager=$!
         pids+=("$manager")
+        use_logged_display mutter 'Using public X11 display'
         local deadline
         deadline=$(($(date +%s) + 30))
-        until grep -q 'Using public X11 display' "$out/wm.log"; do
-            kill -0 "$manager" 2>/dev/null || fail "mutter ended: $(tail -n 5 "$out/wm.log")"
-            tick "$deadline" || fail "mutter started no Xwayland"
-        done
-        DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$out/wm.log" | head -n 1)
-        export DISPLAY
         until XAUTHORITY=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1) &&
             [ -n "$XAUTHORITY" ] && XAUTHORITY=$XAUTHORITY xdpyinfo >/dev/null 2>&1; do
             kill -0 "$manager" 2>/dev/null || fail "mutter ended: $(tail -n 5 "$out/wm.log")"

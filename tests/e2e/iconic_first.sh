@@ -22,9 +22,7 @@ fail() {
     exit 1
 }
 trap cleanup EXIT
-export HOME="$out/home" XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+use_private_home "$out"
 
 start_xvfb "$out" 1280x1024
 "$wm" "$iconic_ms" >"$out/wm.log" 2>&1 &
