@@ -6,6 +6,7 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,17 @@ inline bool Viewable(xcb_connection_t* c, xcb_window_t window) {
 // A round trip: everything sent before it has been handled by the server.
 inline void Sync(xcb_connection_t* c) {
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A window id as a command line gives it (decimal, or hex with 0x), or none when the
+// text is not one.
+inline std::optional<xcb_window_t> WindowIdArgument(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long id = std::strtoul(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || id == 0 || id > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<xcb_window_t>(id);
 }
 
 }  // namespace tools

@@ -9,15 +9,17 @@
 # The window manager's close ends the game with status 0.
 # Window managers are slow to apply their frames and a loaded machine slower still, so
 # every check waits for its condition, and for the geometry to settle, before it fails.
-# Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP [WM_CLOSE]
+# Usage: desktop.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER DESKTOP WM_CLOSE FOCUSED_KEY
 # DESKTOP: openbox, i3, mutter, kwin, xfwm4, fluxbox, icewm, xwayland (weston's),
 # mutter-xwayland (a headless mutter Wayland session's).
-# WM_CLOSE: the build's wm_close, which xwayland needs for its close.
+# WM_CLOSE: the build's wm_close, which xwayland needs for its close; FOCUSED_KEY: the
+# build's focused_key, which types the match's keys.
 set -uo pipefail
 exe=$(realpath "$1")
 out=$2
 desktop=$3
 wm_close=${4:-}
+focused_key=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
@@ -28,6 +30,8 @@ source "$here/x11_helpers.sh"
 fail() {
     echo "desktop $desktop: FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ]; then
+        # What the screen held, in the test's own output: a CI run keeps nothing else.
+        describe_screen >&2
         xwininfo -root -tree >"$out/tree.txt" 2>&1
         import -window root "$out/failure.png" 2>/dev/null
     fi
@@ -42,6 +46,19 @@ trap cleanup EXIT
 
 use_private_home "$out"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# Prints the window with the focus and each window of the game: id, map state, title.
+describe_screen() {
+    local id
+    echo "  focus: $(xdotool getwindowfocus -f 2>/dev/null || echo none)"
+    [ -n "${game:-}" ] || return 0
+    for id in $(xdotool search --all --pid "$game" --name '' 2>/dev/null); do
+        echo "  window $id: $(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Map State: //p')" \
+            "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+    [ -s "$out/steps.log" ] && echo "  steps: $(tail -n 6 "$out/steps.log" | paste -sd ' ')"
+    return 0
+}
 
 # Notes the time each step is reached in steps.log, to see where a run spends it.
 step() {
@@ -471,7 +488,7 @@ remember_place() {
 # --- The run --------------------------------------------------------------------------
 
 command -v wmctrl >/dev/null || fail "wmctrl is not installed"
-[ "$desktop" != xwayland ] || [ -x "$wm_close" ] || fail "xwayland needs wm_close, the fourth argument"
+{ [ -x "$wm_close" ] && [ -x "$focused_key" ]; } || fail "wm_close and focused_key are the fourth and fifth arguments"
 start_desktop
 xdpyinfo >/dev/null 2>&1 || fail "no X server answers on $DISPLAY"
 
@@ -564,11 +581,10 @@ for round in $(seq 1 "$matches"); do
         tick "$deadline" || fail "match $round: Enter in the match window did not kick"
     done
     step kicked
-    # Then on to the result box. These keys go to the match window itself, so that
-    # none can reach the box, which must be found with the focus in it. The toolkit,
-    # though, hands a key sent to one of its windows to the one with the focus: under
-    # Xwayland, where the box is made anew and so found later, keys go only while the
-    # match window has the focus.
+    # Then on to the result box, which must be found with the focus in it, before any
+    # key can reach it. The toolkit hands a key sent to any of its windows to the one
+    # with the focus, so each key goes only while the match window has the focus, read
+    # at the instant the key is sent.
     box=""
     deadline=$(($(date +%s) + 90))
     for key in $(yes 'Return s' | head -n 1000); do
@@ -581,9 +597,7 @@ for round in $(seq 1 "$matches"); do
         kill -0 "$game" 2>/dev/null || fail "match $round: kickmoor ended during the match"
         [ "$(date +%s)" -lt "$deadline" ] || fail "match $round: no result box within 90 s"
         # Enter kicks at the aim; S skips what is left of a turn whose ball fell short.
-        now=$(current "$match")
-        { [ "$desktop" != xwayland ] || [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$now" ]; } &&
-            xdotool key --window "$now" "$key" 2>/dev/null
+        "$focused_key" "$(current "$match")" "$key" 2>/dev/null
         sleep 0.3
     done
     [ -n "$box" ] || fail "match $round: no result box"

@@ -10,11 +10,11 @@
 
 #include <xcb/xcb.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "x_helpers.h"
@@ -39,14 +39,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: wm_close WINDOW_ID\n");
         return 2;
     }
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long id = std::strtoul(argv[1], &end, 0);
-    if (errno != 0 || end == argv[1] || *end != '\0' || id == 0 || id > UINT32_MAX) {
+    const std::optional<xcb_window_t> id = tools::WindowIdArgument(argv[1]);
+    if (!id) {
         std::fprintf(stderr, "wm_close: not a window id: %s\n", argv[1]);
         return 2;
     }
-    const auto window = static_cast<xcb_window_t>(id);
+    const xcb_window_t window = *id;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "wm_close: no X server on $DISPLAY\n");
