@@ -384,8 +384,13 @@ private:
                 QTimer::singleShot(150, this, [this] { Check(); });
                 return;
             }
-            // Still where it was after all that time: the manager ignores moves.
-            if (now.frame.topLeft() == *m_movedFrom) g_learnt.movesIgnored = true;
+            // Still where it was after all that time: the manager ignores moves. The
+            // window is made anew from now on, and the time for its corrections counts
+            // afresh: on a loaded machine the wait for the answer took most of it.
+            if (now.frame.topLeft() == *m_movedFrom) {
+                g_learnt.movesIgnored = true;
+                m_since.start();
+            }
             m_movedFrom.reset();
         }
         const QPoint error = wanted - now.frame.topLeft();
