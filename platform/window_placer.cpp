@@ -367,8 +367,7 @@ private:
             // reverse). One that put it further off placed the window itself, which tells
             // nothing of where the next request lands.
             const QPoint shift = now.frame.topLeft() - m_asked;
-            if (std::abs(shift.x()) <= m_extents->left + m_extents->right &&
-                std::abs(shift.y()) <= m_extents->top + m_extents->bottom) {
+            if (WithinFrame(shift)) {
                 m_shift = shift;
                 g_learnt.shift = m_shift;
             }
@@ -410,6 +409,13 @@ private:
         MoveFrame(wanted, now.frame.topLeft());
     }
 
+    // Off the place asked by the frame's own size at most, as a window manager that put
+    // it where asked leaves it (see the landing in Check).
+    bool WithinFrame(const QPoint& shift) const {
+        return m_extents && std::abs(shift.x()) <= m_extents->left + m_extents->right &&
+               std::abs(shift.y()) <= m_extents->top + m_extents->bottom;
+    }
+
     // A compositor places a frame some time after the mapping, and a loaded one may
     // leave it at the screen's origin for a while first: a frame counts as placed once
     // two looks in a row have found it in one place, and at the origin only if it was
@@ -440,7 +446,11 @@ private:
         // Shown again, made anew where it belongs: the one way to move it there. Counted
         // from where it was made, as the toolkit's idea of where a window is stands for
         // nothing under such a manager.
-        const QPoint shift = frame - m_asked;
+        QPoint shift = frame - m_asked;
+        // Further off than the frame's own size, the look found the frame before the
+        // compositor placed it (a loaded one leaves it at the origin for a while): what
+        // the showings taught stands instead.
+        if (!WithinFrame(shift)) shift = m_shift ? *m_shift : g_learnt.shift.value_or(QPoint());
         // Inside the screen whatever the look found, so that no wrong one loses the window.
         const QPoint pos = ToQPoint(placement::Clamp(
             AvailableArea(m_window), ToPoint(wanted - shift), m_window.width(), m_window.height()));
