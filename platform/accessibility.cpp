@@ -441,6 +441,53 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// The window an event comes from, or null when nothing ties it to one. The drawn lines
+// and the client area are elements without an object of their own: their parent is.
+const QWidget* WindowOf(QAccessibleEvent* event) {
+    if (auto* widget = qobject_cast<QWidget*>(event->object())) return widget->window();
+    QAccessibleInterface* iface = event->accessibleInterface();
+    for (int depth = 0; iface && depth < 8; ++depth, iface = iface->parent()) {
+        if (auto* widget = qobject_cast<QWidget*>(iface->object())) return widget->window();
+    }
+    return nullptr;
+}
+
+// A window is built, renamed and filled while hidden, and a screen reader reads all of it
+// as it shows. Told of those changes too, a screen reader that handles such news after the
+// window's activation speaks the window's title again over the focused control, and a key
+// pressed at once gets its focus change lost in the muddle. What is left out: the changes
+// of words and order of a window that is not on screen. Showing, hiding, focus and
+// announcements always go through.
+bool TellsAHiddenChange(QAccessibleEvent* event) {
+    switch (event->type()) {
+        case QAccessible::NameChanged:
+        case QAccessible::DescriptionChanged:
+        case QAccessible::ValueChanged:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::ObjectReorder:
+            break;
+        default:
+            return false;
+    }
+    const QWidget* window = WindowOf(event);
+    return window && !window->isVisible();
+}
+
+// Where the events left in go: the handler that was installed before ours, or, with none,
+// the toolkit's own bridge to assistive technology.
+QAccessible::UpdateHandler g_passOn = nullptr;
+
+void PassOnShownChanges(QAccessibleEvent* event) {
+    if (TellsAHiddenChange(event)) return;
+    // The toolkit calls an installed handler instead of its bridge: with ours out of the
+    // way for this one event, the same call reaches what comes after it.
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(g_passOn);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 }  // namespace
 
 void InstallAccessibility() {
@@ -448,6 +495,13 @@ void InstallAccessibility() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(Factory);
+    LeaveOutHiddenChanges();
+}
+
+void LeaveOutHiddenChanges() {
+    const QAccessible::UpdateHandler previous =
+        QAccessible::installUpdateHandler(PassOnShownChanges);
+    if (previous != PassOnShownChanges) g_passOn = previous;
 }
 
 void Notify(QWidget* widget, int type) {

@@ -41,6 +41,12 @@ private:
 // Installed once, before the first label or window is made.
 void InstallAccessibility();
 
+// Keeps the changes of words and order of windows that are not shown from assistive
+// technology; installed by InstallAccessibility. Whoever installs an update handler of
+// their own after it calls this again to have the changes that are left in passed on to
+// theirs.
+void LeaveOutHiddenChanges();
+
 // Sends `type` for `widget` to assistive technology, when any is listening.
 void Notify(QWidget* widget, int type);
 

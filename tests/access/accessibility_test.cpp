@@ -28,6 +28,9 @@
 #include "menus/form2.h"
 #include "menus/frm0.h"
 #include "menus/frm_spl.h"
+#include "platform/accessibility.h"
+#include "platform/controls.h"
+#include "platform/form.h"
 #include "platform/runtime.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
@@ -80,11 +83,14 @@ public:
     Listening() {
         Log().clear();
         QAccessible::installUpdateHandler(Record);
+        // Heard after the platform's own handling, as the bridge would hear it.
+        platform::detail::LeaveOutHiddenChanges();
         Platform()->setActive(true);
     }
     ~Listening() {
         Platform()->setActive(false);
         QAccessible::installUpdateHandler(nullptr);
+        platform::detail::LeaveOutHiddenChanges();
     }
     Listening(const Listening&) = delete;
     Listening& operator=(const Listening&) = delete;
@@ -468,6 +474,104 @@ TEST_F(AccessTest, TheBannerIsToldWhenItShowsOnly) {
     m.Label1.SetVisible(false);
     m.Label1.SetVisible(true);
     EXPECT_EQ(alerts(), 2);
+}
+
+// A window with the controls whose words a screen reader reads: a label and a button
+// named by their captions, and a label and a button given names of their own.
+class Sample : public platform::Form {
+public:
+    Sample() : Form("Kickmoor - sample", 300, 100) {}
+    platform::Label label{*this, {10, 10, 120, 20}, "Ready"};
+    platform::Button button{*this, {10, 40, 120, 24}, "Go"};
+    platform::Label named{*this, {150, 10, 120, 20}, "3 - 1"};
+    platform::Button namedButton{*this, {150, 40, 120, 24}, ">"};
+};
+
+bool TellsAChange(QAccessible::Event type) {
+    return type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged ||
+           type == QAccessible::ValueChanged || type == QAccessible::TextInserted ||
+           type == QAccessible::TextRemoved || type == QAccessible::TextUpdated ||
+           type == QAccessible::ObjectReorder;
+}
+
+// A window is read whole as it shows: changes to its words or order while it is not on
+// screen, built or hidden, are not told, or a screen reader that handles them late speaks
+// the window's title again over the control that has the focus. Once shown, each change
+// is told.
+TEST(HiddenWindow, ChangesOfWordsAreToldOnlyWhileItIsShown) {
+    platform::VirtualRuntime rt;
+    rt.OnFault([](const std::string& message) { ADD_FAILURE() << message; });
+    Listening listening;
+    struct Change {
+        const char* what;
+        std::function<void(Sample&, const std::string& words)> make;
+        QAccessible::Event told;
+        // Whether the event's element carries the new words (a reorder tells only that
+        // the window's elements changed).
+        bool carriesWords;
+    };
+    const std::vector<Change> changes = {
+        {"label caption", [](Sample& s, const std::string& w) { s.label.SetCaption(w); },
+         QAccessible::NameChanged, true},
+        {"label name", [](Sample& s, const std::string& w) { s.named.SetAccessibleName(w); },
+         QAccessible::NameChanged, true},
+        {"label description",
+         [](Sample& s, const std::string& w) { s.named.SetAccessibleDescription(w); },
+         QAccessible::DescriptionChanged, true},
+        {"button caption", [](Sample& s, const std::string& w) { s.button.SetCaption(w); },
+         QAccessible::NameChanged, true},
+        {"button name", [](Sample& s, const std::string& w) { s.namedButton.SetAccessibleName(w); },
+         QAccessible::NameChanged, true},
+        {"button description",
+         [](Sample& s, const std::string& w) { s.namedButton.SetAccessibleDescription(w); },
+         QAccessible::DescriptionChanged, true},
+        {"drawn lines",
+         [](Sample& s, const std::string& w) {
+             // One line more each time, so that the window's elements change.
+             std::vector<platform::Form::AccessibleLine> lines(w.size() % 7 + 1);
+             for (auto& line : lines) line = {w, w, {0, 70, 100, 14}};
+             s.SetAccessibleLines(lines);
+         },
+         QAccessible::ObjectReorder, false},
+    };
+    auto toldChanges = [](std::size_t from) {
+        std::vector<std::string> told;
+        for (std::size_t i = from; i < Log().size(); ++i) {
+            if (TellsAChange(Log()[i].type)) told.push_back(Log()[i].name);
+        }
+        return told;
+    };
+    using Strings = std::vector<std::string>;
+
+    std::size_t from = Log().size();
+    auto sample = std::make_unique<Sample>();
+    for (const Change& change : changes) change.make(*sample, std::string("hidden ") + change.what);
+    EXPECT_EQ(toldChanges(from), Strings{}) << "built and changed before it first shows";
+
+    sample->Show();
+    rt.Flush();
+    ASSERT_TRUE(sample->Visible());
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const std::string words = std::string("shown ") + change.what;
+        from = Log().size();
+        change.make(*sample, words);
+        bool told = false;
+        for (std::size_t i = from; i < Log().size(); ++i) {
+            const Heard& heard = Log()[i];
+            if (heard.type != change.told) continue;
+            told = told || !change.carriesWords || heard.name.find(words) != std::string::npos ||
+                   heard.description.find(words) != std::string::npos;
+        }
+        EXPECT_TRUE(told);
+    }
+
+    sample->Hide();
+    rt.Flush();
+    from = Log().size();
+    for (const Change& change : changes)
+        change.make(*sample, std::string("hidden again ") + change.what);
+    EXPECT_EQ(toldChanges(from), Strings{}) << "changed after it was hidden";
 }
 
 }  // namespace
