@@ -315,7 +315,7 @@ def play(t):
     p.hear(r"Enemy-\d+", "the opponent in the setup window")
     p.press("g", r"To Win", "the mode flipped to To Win")
     p.press("g", r"5 shoots", "the mode flipped back to 5 shoots")
-    p.press("Return", r".", "the match window opening")
+    p.key("Return")
     heard["match"] = p.window("Kickmoor", "match window")
     opponent, goals = p.play_match(aim_check=True)
     p.match_end("single match against %s" % opponent)
