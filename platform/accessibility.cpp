@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <deque>
@@ -488,6 +490,34 @@ void PassOnShownChanges(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(self);
 }
 
+// A screen reader that answers a key by looking for the window now active (Orca 48 does,
+// and the game opens a window on the key before it answers) says that window and takes
+// its focused control as focused without saying it; the toolkit's own focus news then
+// finds nothing new. Told the control's words once the window is active, it says the
+// control; one that said the focus already knows the words and lets it pass.
+class FocusToldAfterActivation : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowActivate) return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow()) return false;
+        // After the toolkit has given the window's control the focus.
+        QTimer::singleShot(0, window, [window] {
+            QWidget* focus = QApplication::focusWidget();
+            if (!QAccessible::isActive() || !focus || focus == window ||
+                focus->window() != window) {
+                return;
+            }
+            QAccessibleEvent told(focus, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&told);
+        });
+        return false;
+    }
+};
+
 }  // namespace
 
 void InstallAccessibility() {
@@ -496,6 +526,10 @@ void InstallAccessibility() {
     installed = true;
     QAccessible::installFactory(Factory);
     LeaveOutHiddenChanges();
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(
+            new FocusToldAfterActivation(QCoreApplication::instance()));
+    }
 }
 
 void LeaveOutHiddenChanges() {

@@ -172,15 +172,36 @@ class Player:
     def __init__(self, transcript):
         self.t = transcript
         self.at = (0, 0)
+        self.opened = None  # the caption of a window just named, and where it was said
 
     def key(self, name, settle=True, listen=False):
         """Presses a key once Orca is done with what came before, or at once; with
         listen, what Orca says from then on is heard from the start."""
         if settle:
             self.t.settle()
+        self.named_once()
         if listen:
             self.at = self.t.end()
         send(name)
+
+    def named_once(self):
+        """Once Orca has said the focused control of a window just opened, it does not
+        name that window again: a name said twice sends the listener back to the top."""
+        if self.opened is None:
+            return
+        caption, (index, _) = self.opened
+        self.opened = None
+        self.t.poll()
+        focused = re.compile(r"^(.+?) (%s|text)\.?$" % BUTTON)
+        title = re.compile(r"^%s(?::| frame|\.?$)" % re.escape(caption))
+        later = self.t.said[index + 1:]
+        for i, words in enumerate(later):
+            if focused.search(words):
+                again = [w for w in later[i + 1:] if title.search(w)]
+                if again:
+                    raise Failure("Orca named the window %r again after its focused control %r: %r"
+                                  % (caption, words, again[0]))
+                return
 
     def hear(self, pattern, what, stay=False, **kw):
         """Waits for the words and goes on after them, or, with stay, before them."""
@@ -207,6 +228,7 @@ class Player:
         """The window opens and Orca names it: its caption first, then what it is."""
         # Orca 43 always adds the role, "frame"; later ones not for a window coming back.
         m = self.hear(r"^(%s: [^.]+?)(?: frame)?\.?$" % re.escape(caption), "the name of the %s" % what)
+        self.opened = (caption, self.at)
         return m.group(1)
 
     def play_match(self, opponent_first=False, aim_check=False):
