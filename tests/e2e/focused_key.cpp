@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         std::free(focus);
         xcb_ungrab_server(c);
         // Nothing is told until the server has taken the requests.
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        tools::Sync(c);
     }
     xcb_disconnect(c);
     return status;
