@@ -9,10 +9,13 @@
 #include <QTimer>
 
 #include <dlfcn.h>
+#include <langinfo.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
+#include "platform/locale_env.h"
 #include "platform/numbers.h"
 #include "platform/window_placer.h"
 
@@ -262,6 +266,34 @@ void PrepareSession() {
     }
 }
 
+// Asks the C library about a locale without selecting it, so that the process's own
+// locale is still the portable one when the toolkit reads the environment.
+locale_env::Probe ProbeLocale(const std::string& name) {
+    locale_t probe = ::newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
+    if (!probe) return locale_env::Probe::Missing;
+    // The two spellings Qt takes for UTF-8.
+    const char* codeset = ::nl_langinfo_l(CODESET, probe);
+    const bool utf8 = ::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "utf8") == 0;
+    ::freelocale(probe);
+    return utf8 ? locale_env::Probe::Utf8 : locale_env::Probe::Other;
+}
+
+// Qt 6.8 warns on every start where the environment's character type is not UTF-8;
+// choosing a UTF-8 one here, before it looks, keeps the game quiet in any locale.
+void PrepareLocale() {
+    locale_env::Environment env;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "LC_COLLATE", "LC_MESSAGES",
+                             "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_PAPER", "LC_NAME",
+                             "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+        if (const char* value = std::getenv(name)) env[name] = value;
+    }
+    const locale_env::Change change = locale_env::ChooseUtf8Ctype(env, ProbeLocale);
+    for (const auto& name : change.unset) ::unsetenv(name.c_str());
+    for (const auto& [name, value] : change.set) ::setenv(name.c_str(), value.c_str(), 1);
+    // The toolkit's setlocale(LC_ALL, "") will fail and keep this.
+    if (!change.keepInProcess.empty()) std::setlocale(LC_CTYPE, change.keepInProcess.c_str());
+}
+
 void ConfigureToolkit() {
     static bool configured = false;
     if (configured) return;
@@ -286,6 +318,7 @@ int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
         return 1;
     }
     PrepareSession();
+    PrepareLocale();
     struct RuntimeDirRemoval {
         ~RuntimeDirRemoval() { RemoveOwnRuntimeDir(); }
     } removal;

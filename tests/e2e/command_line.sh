@@ -102,9 +102,20 @@ options)
     ;;
 startup)
     # An X display that nothing serves: the X library's reason names it.
-    run unreachable-display 1 "" \
-        "kickmoor: cannot open a window: no display could be reached: could not connect to display :99999\." \
-        -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:99999 --
+    unreachable="kickmoor: cannot open a window: no display could be reached: could not connect to display :99999\."
+    run unreachable-display 1 "" "$unreachable" -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:99999 --
+    # The same line and nothing more in any locale: Qt 6.8 warns in four lines of its own
+    # where the environment gives no UTF-8 character type (none at all, as a fresh root or
+    # a service has; C; POSIX; one that is not installed).
+    nolocale=(-u LANG -u LC_ALL -u LC_CTYPE -u LC_COLLATE -u LC_MESSAGES -u LC_MONETARY
+        -u LC_NUMERIC -u LC_TIME -u LC_PAPER -u LC_NAME -u LC_ADDRESS -u LC_TELEPHONE
+        -u LC_MEASUREMENT -u LC_IDENTIFICATION)
+    for setting in none LC_ALL=C LANG=POSIX LANG=xx_XX.UTF-8; do
+        given=()
+        [ "$setting" = none ] || given=("$setting")
+        run "unreachable-display-locale-${setting//[=.]/-}" 1 "" "$unreachable" \
+            -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${nolocale[@]}" "${given[@]}" DISPLAY=:99999 --
+    done
     # A platform plugin that is not installed: named, with the ones that are.
     run missing-plugin 1 "" \
         "kickmoor: cannot open a window: the platform plugin \"kickmoor-no-such-plugin\" could not be loaded: it is not installed \(installed: .*xcb.*\)\." \
