@@ -114,6 +114,31 @@ kickmoor_as_root() {
   sudo env DEBIAN_FRONTEND=noninteractive "$@"
 }
 
+# One line per package fetched, unpacked and set up, counted, instead of apt's terminal
+# progress bar, which a log or a pipe would fill with control characters; and apt's
+# errors and warnings. Each line goes out as it comes in: bash reads a pipe a byte at a
+# time, where an awk may wait for a whole block of input (trixie's mawk does, for the
+# whole install), and its echo writes at once. TOTAL is the number of packages.
+kickmoor_apt_progress() {
+  local total=$1 got=0 unpacked=0 set_up=0
+  local -a field
+  while IFS=$' \t' read -r -a field; do
+    case "${field[0]:-}" in
+      Get:*)
+        got=$((got + 1))
+        echo "  fetched $got of at most $total: ${field[4]:-}" ;;
+      Unpacking)
+        unpacked=$((unpacked + 1))
+        echo "  unpacked $unpacked of $total: ${field[1]:-}" ;;
+      Setting)
+        [ "${field[1]:-}" = up ] || continue
+        set_up=$((set_up + 1))
+        echo "  set up $set_up of $total: ${field[2]:-}" ;;
+      E:* | W:*) echo "${field[*]}" ;;
+    esac
+  done
+}
+
 kickmoor_install() {
   kickmoor_missing=()
   local pkg
@@ -130,14 +155,8 @@ kickmoor_install() {
   total=$(kickmoor_as_root apt-get install -s "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
     grep -c '^Inst ' || true)
   kickmoor_phase "apt-get: $total packages to install, the missing ones and what they need"
-  # One line per package fetched, unpacked and set up, counted, instead of apt's
-  # terminal progress bar, which a log or a pipe would fill with control characters.
   if ! kickmoor_as_root apt-get install "${apt_options[@]}" "${kickmoor_missing[@]}" </dev/null |
-    awk -v total="$total" '
-      /^Get:/ { got++; printf "  fetched %d of at most %d: %s\n", got, total, $5; fflush(); next }
-      /^Unpacking / { unpacked++; printf "  unpacked %d of %d: %s\n", unpacked, total, $2; fflush(); next }
-      /^Setting up / { set++; printf "  set up %d of %d: %s\n", set, total, $3; fflush(); next }
-      /^(E|W):/ { print; fflush() }'; then
+    kickmoor_apt_progress "$total"; then
     echo "${0##*/}: apt-get install failed" >&2
     exit 1
   fi

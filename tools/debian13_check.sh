@@ -10,11 +10,12 @@ set -euo pipefail
 
 usage() {
   cat <<'EOF'
-usage: tools/debian13_check.sh [--build-dir DIR | --deb FILE] [--jobs N] [--keep]
+usage: tools/debian13_check.sh [--build-dir DIR | --deb FILE] [--jobs N] [--keep] [--logs DIR]
   --build-dir DIR  make the .deb with the CPack settings of this build (build/release)
   --deb FILE       install this package instead
   --jobs N         build and test jobs of the suite in the root (every core)
   --keep           leave the roots in place for a look afterwards
+  --logs DIR       where a failed suite's logs are kept (DIR/debian13-logs of the build)
 Exit codes: 0 the suite passed and the package started, 1 a step failed, 64 usage.
 EOF
 }
@@ -25,12 +26,14 @@ build_dir=build/release
 deb=
 jobs=$(nproc)
 keep=0
+logs=
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build_dir=${2:?}; shift 2 ;;
     --deb) deb=${2:?}; shift 2 ;;
     --jobs) jobs=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
+    --logs) logs=${2:?}; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 64 ;;
   esac
@@ -40,6 +43,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "debian13_check: needs root for debootstrap and mount; as root, run: $0 $*" >&2
   exit 1
 fi
+logs=$(realpath -m "${logs:-$build_dir/debian13-logs}")
 # shellcheck source-path=SCRIPTDIR source=debian_root.sh
 . tools/debian_root.sh
 
@@ -106,6 +110,17 @@ else
   fail "the installed kickmoor did not keep running on trixie"
 fi
 
+# A failed suite's reasons outlive the root: its whole log, CTest's logs (every test's
+# output) and the small logs and listings the tests wrote in their folders.
+keep_suite_logs() {
+  local kept="$logs/$(date +%Y%m%d-%H%M%S)" build="$work/suite/root/kickmoor/build/debug"
+  mkdir -p "$kept" && cp "$work/suite.log" "$kept/" || return 0
+  cp "$build"/Testing/Temporary/LastTest*.log "$kept/" 2>/dev/null
+  (cd "$build" && find . -path ./Testing -prune -o -type f \( -name '*.log' -o -name '*.txt' \) \
+    -size -2M -print0 | tar --null -T - -czf "$kept/test-folders.tar.gz") 2>/dev/null
+  echo "debian13_check: the suite's logs are kept in $kept" >&2
+}
+
 # Then the suite, as a new user runs it: scripts/test on a tree of its own.
 debian_root_copy_tree "$source" "$work/suite/root/kickmoor"
 phase "copied the tree; scripts/test in the trixie root with $jobs jobs"
@@ -121,6 +136,7 @@ debian_root_run "$work/suite" env KICKMOOR_JOBS="$jobs" KICKMOOR_TEST_EXCLUDE="$
 # The phases as they were reported, and the suite's own summary.
 grep -E '^test: \[' "$work/suite.log" | sed 's/^/debian13_check:   /' || true
 if [ "$status" -ne 0 ]; then
+  keep_suite_logs
   grep -E 'tests passed|\*\*\*Failed|\(Failed\)|\(Timeout\)|Not Run|Error' "$work/suite.log" | tail -n 40 >&2 || true
   tail -n 60 "$work/suite.log" >&2
   fail "scripts/test ended with status $status on trixie"

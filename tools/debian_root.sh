@@ -140,9 +140,10 @@ cd /
 exec "$@"
 '
 
-# The environment of a fresh login on the root, and nothing of this machine's.
+# The environment of a fresh login on the root, and nothing of this machine's: no LANG
+# or LC_* either, as a fresh root, a container or a service has none.
 debian_root_env=(env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-                 HOME=/root LANG=C.UTF-8 TERM=dumb)
+                 HOME=/root TERM=dumb)
 
 debian_root_run() {
   local root=$1

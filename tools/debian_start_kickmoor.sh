@@ -6,8 +6,9 @@
 set -u
 seconds=$1
 log=$(mktemp -d)
-# The display number is the server's own choice, free whatever else runs on the machine.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$log/display" >"$log/xvfb.log" 2>&1 &
+# The display number is the server's own choice, free whatever else runs on the machine;
+# -noreset, so that no client is refused while the server resets after another left.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$log/display" >"$log/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
 while [ ! -s "$log/display" ] && [ "$i" -lt 300 ]; do sleep 0.1; i=$((i + 1)); done

@@ -20,9 +20,8 @@ fail() {
 
 trap cleanup EXIT
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
-pids+=($!)
 start_xvfb "$out"
+start_atspi_bus "$out"
 
 /usr/bin/python3 "$here/atspi_listen.py" "$out/events.txt" 2>"$out/listener.log" &
 pids+=($!)

@@ -19,9 +19,8 @@ fail() {
 
 trap cleanup EXIT
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
-pids+=($!)
 start_xvfb "$out"
+start_atspi_bus "$out"
 
 # No screen reader is announced to the desktop: the toolkit is told to join the bus.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$out/kickmoor.log" 2>&1 &

@@ -32,9 +32,8 @@ export XDG_DATA_HOME="$out/home/.local/share" XDG_CACHE_HOME="$out/home/.cache"
 export GSETTINGS_BACKEND=memory
 unset SPEECHD_ADDRESS SPEECHD_HOST SPEECHD_PORT
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/bus.log" 2>&1 &
-pids+=($!)
 start_xvfb "$out"
+start_atspi_bus "$out"
 start_openbox "$out"
 
 # The dummy voice says nothing; its sound goes to libao's null device, as there is no

@@ -238,21 +238,6 @@ launch_manager() {
     pids+=("$manager")
 }
 
-# A session bus of the test's own, which knows the display: the desktops that use one
-# start their helpers through it, and those need the display too. Its messages go to
-# its log.
-start_session_bus() {
-    dbus-daemon --session --nofork --print-address=3 3>"$out/bus-address" >"$out/bus.log" 2>&1 &
-    pids+=($!)
-    local deadline
-    deadline=$(($(date +%s) + 15))
-    until [ -s "$out/bus-address" ]; do
-        tick "$deadline" || fail "the session bus did not start"
-    done
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out/bus-address")
-    export DBUS_SESSION_BUS_ADDRESS
-}
-
 # kwin leaves its shortcuts, Alt+F4 among them, to KDE's shortcut service. Debian 12's
 # session bus starts that service when kwin first asks for it; Plasma 6's (Debian 13)
 # cannot be started by the bus and comes with the session, from its autostart entry:

@@ -44,16 +44,8 @@ rest
 
 # A session bus of the test's own, with the accessibility bus the toolkit joins. The
 # driver runs on Debian's own Python, which has the bindings to the bus.
-dbus-daemon --session --nofork --print-address=3 3>"$out/bus-address" >"$out/bus.log" 2>&1 &
-pids+=($!)
-deadline=$(($(date +%s) + 15))
-until [ -s "$out/bus-address" ]; do
-    tick "$deadline" || fail "the session bus did not start"
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out/bus-address")
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/atspi.log" 2>&1 &
-pids+=($!)
+start_session_bus
+start_atspi_bus "$out"
 
 # The toolkit joins the accessibility bus when a screen reader is on; none is announced
 # here, so it is told to join all the same. Under the sanitizers the leak check is off

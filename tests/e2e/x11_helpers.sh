@@ -45,12 +45,15 @@ tick() {
 # Starts Xvfb and points DISPLAY at it, and the program at X. The server picks a free
 # display itself, so that runs side by side never collide; the display's number and the
 # server's log go in the folder $1. $2 is the screen's size, 1024x768 unless given.
+# -noreset: a server resets when its last client leaves, and refuses whoever connects
+# meanwhile. The probe below is such a last client: on two loaded cores the next client
+# after it was refused about once in forty starts.
 start_xvfb() {
     local out=$1 size=${2:-1024x768}
     # The redirection below empties the file only once the server's process runs: a
     # number left by an earlier run could be read before that and name a dead display.
     rm -f "$out/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$out/display" >"$out/xvfb.log" 2>&1 &
     pids+=($!)
     local server=$! deadline=$((SECONDS + 30))
     until [ -s "$out/display" ]; do
@@ -83,6 +86,40 @@ start_openbox() {
         kill -0 "$manager" 2>/dev/null || fail "openbox ended: $(cat "$out/openbox.log")"
         [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start within 30 s"
         sleep 0.1
+    done
+}
+
+# A session bus of the test's own, which knows the display: the desktops that use one
+# start their helpers through it, and those need the display too. Its messages go to
+# its log in $out, the sourcing script's folder. It gives its address once it listens,
+# and its socket is in the test's own temporary folder, not in /tmp.
+start_session_bus() {
+    dbus-daemon --session --nofork --address="unix:tmpdir=${TMPDIR:-/tmp}" --print-address=3 \
+        3>"$out/bus-address" >"$out/bus.log" 2>&1 &
+    pids+=($!)
+    local deadline
+    deadline=$(($(date +%s) + 15))
+    until [ -s "$out/bus-address" ]; do
+        tick "$deadline" || fail "the session bus did not start"
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$out/bus-address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Starts the accessibility bus's launcher on the session bus, its log in the folder $1,
+# and waits until it owns its name there. Asked before that, the session bus would
+# start a second launcher of its own, and a toolkit or a listener that asks meanwhile
+# may wait for an answer that never comes. NameHasOwner starts nothing itself.
+start_atspi_bus() {
+    local out=$1 launcher deadline
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/atspi-bus.log" 2>&1 &
+    launcher=$!
+    pids+=("$launcher")
+    deadline=$(($(date +%s) + 30))
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
+        kill -0 "$launcher" 2>/dev/null || fail "the accessibility bus ended: $(tail -n 3 "$out/atspi-bus.log")"
+        tick "$deadline" || fail "the accessibility bus did not start within 30 s"
     done
 }
 

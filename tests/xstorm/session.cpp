@@ -51,7 +51,7 @@ void Session::StartServer() {
     if (pipe(fds) != 0) Die("pipe failed");
     Spawn(m_xvfb,
           {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp"},
+           "tcp", "-noreset"},
           m_options.out + "/xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
