@@ -13,6 +13,8 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <functional>
+#include <utility>
 
 #include "platform/form_widget.h"
 #include "platform/runtime.h"
@@ -69,6 +71,17 @@ private:
     Shows* m_shows;
 };
 
+// An action of assistive technology is answered at once and pressed afterwards, from the
+// event loop, as a click is: a box that the press opens runs a loop of its own, and
+// pressed inside the call it would hold the caller until the box closed. By then the
+// control may be gated (a box opened, its window hidden, the control gone): it is
+// asked again.
+void PressLater(QWidget* control, std::function<void()> press) {
+    Runtime::Post([control = QPointer<QWidget>(control), press = std::move(press)] {
+        if (control && !Gated(control)) press();
+    });
+}
+
 // A label as assistive technology sees it: its spoken name, a role that tells a screen
 // reader how to present it, and its visible text, exactly as shown, through the Text
 // interface (for flat review and braille). A notice is a notification, which a screen
@@ -107,7 +120,7 @@ public:
     void doAction(const QString& action) override {
         if (Gated(Widget())) return;
         if (action == pressAction() && Widget()->click) {
-            Runtime::Dispatch(Widget()->click);
+            PressLater(Widget(), [label = Widget()] { Runtime::Dispatch(label->click); });
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -180,7 +193,7 @@ public:
     void doAction(const QString& action) override {
         if (Gated(m_button)) return;
         if (action == pressAction() || action == toggleAction()) {
-            m_button->click();
+            PressLater(m_button, [button = m_button] { button->click(); });
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -599,7 +612,13 @@ void LinesChanged(QWidget* window, std::size_t before, const std::vector<std::si
 }
 
 bool Gated(const QWidget* widget) {
-    return !widget->isVisible() || !widget->isEnabled() || !widget->window()->isVisible();
+    if (!widget->isVisible() || !widget->isEnabled() || !widget->window()->isVisible()) {
+        return true;
+    }
+    // An open box of the game takes every click and key of the other windows; an action
+    // there would be the click that the box refuses.
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != widget->window();
 }
 
 void KeyUsed(QWidget* window) {

@@ -62,7 +62,8 @@ void DropLines(FormWidget* form);
 void Announce(QWidget* window, const QString& words, bool assertive);
 
 // Whether an action of assistive technology on `widget` must do nothing, as a click
-// there would: the control is hidden or disabled, or its window is hidden.
+// there would: the control is hidden or disabled, its window is hidden, or a box of the
+// game is open over it.
 bool Gated(const QWidget* widget);
 
 // Every window shows its focused control's focus frame from the first key of the run

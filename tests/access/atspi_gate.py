@@ -1,6 +1,7 @@
 """Presses the real program's controls through AT-SPI's Action interface, as assistive
-technology does, and checks that a hidden control, a control of a hidden window and
-Skip during the computer's turn take no action, while shown controls do.
+technology does, and checks that a hidden control, a control of a hidden window, Skip
+during the computer's turn and Skip under the end-of-match box take no action, while
+shown controls do, and that every action is answered at once.
 
 Usage: atspi_gate.py GAME_PID
 """
@@ -20,6 +21,9 @@ WAIT_S = 30.0
 # How long a gated action is given to show an effect it must not have. The action is a
 # synchronous call, so any effect would already be there; this covers posted work.
 SETTLE_S = 1.0
+# An action is answered at once and carried out afterwards: assistive technology must
+# never wait on the game, not even for a box that the action opens.
+ANSWER_S = 1.0
 
 
 class Failure(Exception):
@@ -120,7 +124,11 @@ def act(node, action="Press"):
     lowered = [n.lower() for n in names]
     if action.lower() not in lowered:
         raise Failure("%r offers the actions %r, not %s" % (name(node), names, action))
+    started = time.monotonic()
     iface.do_action(lowered.index(action.lower()))
+    took = time.monotonic() - started
+    if took > ANSWER_S:
+        raise Failure("the action %s on %r took %.1f s to answer" % (action, name(node), took))
 
 
 def settle(game, what, changed):
@@ -205,8 +213,73 @@ def play(game):
         game.until("the banner gone", lambda: not showing(banner))
     if not caught:
         raise Failure("Skip never seen shown in the computer's turn")
-    return ("a hidden window's button, the hidden Skip and Skip in the computer's turn "
-            "(approach %d) took no action; shown controls did" % caught)
+    skip_under_the_final_box(game, match, skip, banner, score)
+    return ("a hidden window's button, the hidden Skip, Skip in the computer's turn "
+            "(approach %d) and Skip under the end-of-match box took no action; shown "
+            "controls did, each call answered within %.1f s" % (caught, ANSWER_S))
+
+
+def final_box(game):
+    app = game.app()
+    for frame in children(app) if app else []:
+        try:
+            if frame is not None and frame.get_role() == Atspi.Role.ALERT and showing(frame):
+                return frame
+        except Exception:
+            continue
+    return None
+
+
+def skip_under_the_final_box(game, match, skip, banner, score):
+    """Plays the match out with every turn of the player's a short kick and Skip. The
+    player shoots second, so the tenth turn, the last, is skipped, and Skip still shows
+    under the end-of-match box: pressed there it must count no eleventh turn, and leave
+    the hidden match window nothing to play, so the next match opens at 0:0 (0:0)."""
+
+    def players_turn():
+        return not showing(banner) and any(name(n) == "Honduras to shoot" for n in walk(match))
+
+    # The states this client reads come from the game's events, which a loaded machine
+    # may deliver late: a turn read as the player's may be the computer's still, whose
+    # approach kick shows Skip, and then the kick and the press rightly do nothing. So
+    # every step is looked at again until the turn is seen skipped.
+    deadline = time.monotonic() + 10 * WAIT_S
+    while True:
+        box = final_box(game)
+        if box:
+            break
+        if not alive(game.pid):
+            raise Failure("the game ended before the end-of-match box")
+        if time.monotonic() > deadline:
+            raise Failure("no end-of-match box within %.0f s" % (10 * WAIT_S))
+        if players_turn():
+            # Below the ball's centre, a kick always stops short and shows Skip.
+            click_on_window("Kickmoor", 20, 251)
+            try:
+                game.until("Skip shown by the player's short kick", lambda: showing(skip), 3)
+                act(skip)
+                game.until("the player's skipped turn",
+                           lambda: showing(banner) and "Skipped shot" in name(banner), 3)
+            except Failure:
+                pass
+        time.sleep(0.05)
+    if not showing(skip):
+        raise Failure("Skip is not shown under the end-of-match box after a skipped last turn")
+    before = name(score)
+    if not before.endswith("turns 5 and 5"):
+        raise Failure("the match ended at %r, not after five turns each" % before)
+    act(skip)
+    settle(game, "Skip under the end-of-match box counted another turn",
+           lambda: name(score) != before)
+    act(game.control(box, "OK"))
+    menu = game.window("Kickmoor - Main")
+    act(game.control(menu, "Single Match"))
+    setup = game.window("Kickmoor - match")
+    act(game.control(setup, "Start the match"))
+    game.window("Kickmoor")
+    opened = name(score)
+    if not opened.endswith("turns 0 and 0"):
+        raise Failure("the next match opened at %r, not at no turns played" % opened)
 
 
 def click_on_window(title, x, y):

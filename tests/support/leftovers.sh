@@ -38,9 +38,13 @@ listing() {
     done < <(roots) | LC_ALL=C sort -u
 }
 
-# A socket that a process still listens on, or the lock of an X server that still runs.
-in_use() {
+# A socket that a process still listens on, or the lock of an X server that still runs;
+# and the X servers' socket folders themselves, which the first server on a machine
+# makes where the system has not (at boot, as a booted system does), and which are
+# meant to stay.
+not_left_over() {
     local number pid
+    case "$1" in /tmp/.X11-unix | /tmp/.ICE-unix) return 0 ;; esac
     if [ -S "$1" ]; then
         awk -v path="$1" '$8 == path { found = 1; exit } END { exit !found }' /proc/net/unix
         return
@@ -60,7 +64,7 @@ check)
     [ -f "$state" ] || { echo "leftovers: no listing in $state: record first" >&2; exit 1; }
     left=()
     while IFS= read -r entry; do
-        in_use "$entry" || left+=("$entry")
+        not_left_over "$entry" || left+=("$entry")
     done < <(LC_ALL=C comm -13 "$state" <(listing "$@"))
     if [ ${#left[@]} -gt 0 ]; then
         echo "leftovers: FAIL: the suite left ${#left[@]} entries behind:" >&2

@@ -144,7 +144,9 @@ void Session::EndAll() {
     KillProgram();
     m_x.reset();
     m_wm.Kill();
-    m_xvfb.Kill();
+    // Asked to end, the server removes its socket and lock from /tmp; killed, it leaves
+    // them behind.
+    m_xvfb.Terminate();
 }
 
 }  // namespace xstorm
