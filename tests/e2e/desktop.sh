@@ -78,6 +78,10 @@ use_logged_display() {
     done
     DISPLAY=$(sed -n "s/.*$words \\(:[0-9]*\\).*/\\1/p" "$out/wm.log" | head -n 1)
     export DISPLAY
+    # The compositor made this display's socket and lock itself, and mutter a second
+    # display for its own services.
+    x_displays_made+=("${DISPLAY#:}")
+    x_displays_made+=($(sed -n 's/.*(using :\([0-9]*\) for managed services).*/\1/p' "$out/wm.log" | head -n 1))
 }
 
 

@@ -7,13 +7,24 @@
 
 # Background processes to end when the script exits: `trap cleanup EXIT`.
 pids=()
+# Numbers of X displays that a compositor of the test made in /tmp itself, whose socket
+# and lock it may leave there when it is ended (mutter 48 does).
+x_displays_made=()
 cleanup() {
-    local i
+    local i number pid
     # The last started first, so that nothing sees the server it uses go away.
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null
     done
     wait 2>/dev/null
+    for number in "${x_displays_made[@]}"; do
+        # What the ended compositor left, and nothing of a server that has taken the
+        # number since: a socket that nothing listens on, a lock whose process is gone.
+        awk -v path="/tmp/.X11-unix/X$number" '$8 == path { found = 1 } END { exit !found }' \
+            /proc/net/unix || rm -f "/tmp/.X11-unix/X$number"
+        pid=$(tr -dc '0-9' <"/tmp/.X$number-lock" 2>/dev/null)
+        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || rm -f "/tmp/.X$number-lock"
+    done
 }
 
 # Leaves a process that has been waited for out of cleanup: its id may be another's now.
