@@ -3,7 +3,10 @@ technology does, and checks that a hidden control, a control of a hidden window,
 during the computer's turn and Skip under the end-of-match box take no action, while
 shown controls do, and that every action is answered at once.
 
-Usage: atspi_gate.py GAME_PID
+With "tournament", it presses its way through a whole tournament instead: every action,
+the one that opens the final box among them, must be answered at once.
+
+Usage: atspi_gate.py GAME_PID [gate|tournament]
 """
 
 import os
@@ -125,7 +128,11 @@ def act(node, action="Press"):
     if action.lower() not in lowered:
         raise Failure("%r offers the actions %r, not %s" % (name(node), names, action))
     started = time.monotonic()
-    iface.do_action(lowered.index(action.lower()))
+    try:
+        iface.do_action(lowered.index(action.lower()))
+    except Exception as error:
+        raise Failure("the action %s on %r got no answer after %.1f s: %s"
+                      % (action, name(node), time.monotonic() - started, error))
     took = time.monotonic() - started
     if took > ANSWER_S:
         raise Failure("the action %s on %r took %.1f s to answer" % (action, name(node), took))
@@ -297,10 +304,71 @@ def click_on_window(title, x, y):
                     "sleep", "0.05", "click", "1"], check=True)
 
 
+def named_control(game, window, control_name):
+    """The control of that name, once this client has seen the name: a caption that has
+    just changed may reach it a moment later."""
+
+    def find():
+        return next((n for n in walk(window) if name(n) == control_name), None)
+
+    return game.until("the control %r" % control_name, find)
+
+
+def kicks_at_the_goal_until_the_box(game, match):
+    """Every turn of the player's a press at the goal, which never stops short; the
+    computer plays its own. A turn read as the player's may still be the computer's
+    (see skip_under_the_final_box): the press is ignored then, and made again."""
+    banner = next(n for n in walk(match) if n.get_role() == Atspi.Role.NOTIFICATION)
+    deadline = time.monotonic() + 10 * WAIT_S
+    while True:
+        box = final_box(game)
+        if box:
+            return box
+        if not alive(game.pid):
+            raise Failure("the game ended before the end-of-match box")
+        if time.monotonic() > deadline:
+            raise Failure("no end-of-match box within %.0f s" % (10 * WAIT_S))
+        if not showing(banner) and any(name(n) == "Honduras to shoot" for n in walk(match)):
+            click_on_window("Kickmoor", 134, 23)
+            try:
+                game.until("the player's result", lambda: showing(banner), 3)
+            except Failure:
+                pass
+        time.sleep(0.05)
+
+
+def tournament(game):
+    """A whole tournament with every button pressed through its action: each call must
+    be answered at once, also the last End tour, whose press opens the final box, and
+    OK there ends the game."""
+    notice = game.window("Pocket PC portable")
+    act(game.control(notice, "Запустить Kickmoor"))
+    menu = game.window("Kickmoor - Main")
+    act(game.control(menu, "New tournament"))
+    for tour in range(1, 6):
+        window = game.window("Kickmoor - Tournament")
+        act(named_control(game, window, "Begin tour"))
+        match = game.window("Kickmoor")
+        box = kicks_at_the_goal_until_the_box(game, match)
+        act(game.control(box, "OK"))
+        window = game.window("Kickmoor - Tournament")
+        act(named_control(game, window, "End tour"))
+    box = game.until("the final box of the tournament", lambda: final_box(game))
+    act(game.control(box, "OK"))
+    deadline = time.monotonic() + WAIT_S
+    while alive(game.pid):
+        if time.monotonic() > deadline:
+            raise Failure("the game did not end within %.0f s of the final box's OK" % WAIT_S)
+        time.sleep(0.05)
+    return ("a whole tournament of five tours pressed through actions, each answered "
+            "within %.1f s; OK on the final box ended the game" % ANSWER_S)
+
+
 def main():
     game = Game(int(sys.argv[1]))
+    mode = sys.argv[2] if len(sys.argv) > 2 else "gate"
     try:
-        print("atspi gate: " + play(game))
+        print("atspi gate: " + (tournament(game) if mode == "tournament" else play(game)))
     except Failure as failure:
         print("atspi gate: FAIL: %s" % failure, file=sys.stderr)
         return 1
