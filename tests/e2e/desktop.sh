@@ -391,6 +391,13 @@ centred() {
 placed() {
     local id=$1 w=$2 h=$3 x=$4 y=$5
     measure "$id" || { why="window $id cannot be measured"; return 1; }
+    # Inside the available area, as the game brings back a window that was left partly
+    # outside it (fluxbox, loaded, may leave a frame at -1,-20 after a maximise taken back).
+    work_area
+    [ "$x" -le $((AX + AW - FW)) ] || x=$((AX + AW - FW))
+    [ "$x" -ge "$AX" ] || x=$AX
+    [ "$y" -le $((AY + AH - FH)) ] || y=$((AY + AH - FH))
+    [ "$y" -ge "$AY" ] || y=$AY
     why="client ${CW}x${CH}, frame at $FX,$FY; expected ${w}x${h} with the frame at $x,$y"
     [ "$CW" = "$w" ] && [ "$CH" = "$h" ] && [ "$FX" = "$x" ] && [ "$FY" = "$y" ]
 }
@@ -440,7 +447,8 @@ check_first() {
     settled centred "$1" "$2" "$3" || fail "$4 is not centred by its frame: $why"
 }
 
-# A later showing of window $1 ($2 x $3, named $4): back where it was left at ($5, $6).
+# A later showing of window $1 ($2 x $3, named $4): back where it was left at ($5, $6),
+# inside the available area.
 check_again() {
     settled placed "$1" "$2" "$3" "$5" "$6" || fail "$4 did not come back where it was: $why"
 }
