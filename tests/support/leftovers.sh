@@ -62,10 +62,22 @@ record)
     ;;
 check)
     [ -f "$state" ] || { echo "leftovers: no listing in $state: record first" >&2; exit 1; }
+    # What is new, looked at again while anything is: a program at work beside the suite
+    # (a compiler's temporary files, a build, another suite) has files there for a
+    # moment; what the suite left stays.
     left=()
-    while IFS= read -r entry; do
-        not_left_over "$entry" || left+=("$entry")
-    done < <(LC_ALL=C comm -13 "$state" <(listing "$@"))
+    for look in 1 2 3; do
+        [ "$look" = 1 ] || sleep 3
+        again=()
+        while IFS= read -r entry; do
+            not_left_over "$entry" && continue
+            if [ "$look" = 1 ] || printf '%s\n' "${left[@]}" | grep -qxF -- "$entry"; then
+                again+=("$entry")
+            fi
+        done < <(LC_ALL=C comm -13 "$state" <(listing "$@"))
+        left=("${again[@]}")
+        [ ${#left[@]} -gt 0 ] || break
+    done
     if [ ${#left[@]} -gt 0 ]; then
         echo "leftovers: FAIL: the suite left ${#left[@]} entries behind:" >&2
         printf '  %s\n' "${left[@]}" >&2

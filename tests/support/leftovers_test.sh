@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The leftover check on folders of its own: a folder or a file planted after the listing
 # fails it and is named; an entry deeper than it looks, one removed meanwhile, one in a
-# folder left out and a socket still listened on pass.
+# folder left out, a socket still listened on and a file that goes within seconds pass.
 # Usage: leftovers_test.sh LEFTOVERS_SCRIPT
 set -uo pipefail
 check=$1
@@ -53,6 +53,11 @@ kill "$listener"
 wait "$listener" 2>/dev/null
 expect "the socket its process left" 1 "  $work/tmp/bus"
 rm "$work/tmp/bus"
+# A program at work beside the suite has its files there for a moment only.
+(sleep 1; rm "$work/tmp/cc-transient.s") &
+touch "$work/tmp/cc-transient.s"
+expect "a file that goes within seconds" 0
+wait
 expect "the planted entries removed again" 0
 [ "$failures" -eq 0 ] || exit 1
 echo "leftovers_test: all cases passed"
