@@ -369,9 +369,13 @@ public:
     explicit FormAccessible(FormWidget* form)
         : QAccessibleWidget(form, QAccessible::Window), m_form(form) {}
 
-    // The caption, then what the window is.
+    // The caption, then what the window is; minimised too, where the toolkit would name
+    // the window by its icon text, which no window of the game's sets.
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty() && m_form->isMinimized()) {
+            text = m_form->windowTitle();
+        }
         if (t == QAccessible::Name && !m_form->purpose.isEmpty()) {
             text += QStringLiteral(": ") + m_form->purpose;
         }

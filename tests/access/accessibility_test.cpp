@@ -185,6 +185,11 @@ TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaptionAndP
         const std::string name = Str(window->text(QAccessible::Name));
         EXPECT_EQ(name.rfind(form->Caption() + ": ", 0), 0u) << name;
         EXPECT_GT(name.size(), form->Caption().size() + 2) << name;
+        // Minimised, it keeps its name.
+        QWidget* widget = form->widget();
+        widget->setWindowState(widget->windowState() | Qt::WindowMinimized);
+        EXPECT_EQ(Str(window->text(QAccessible::Name)), name) << "minimised";
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
         int elements = 0;
         Walk(window, [&](QAccessibleInterface* child) {
             ++elements;
