@@ -22,7 +22,7 @@ cleanup() {
         # number since: a socket that nothing listens on, a lock whose process is gone.
         awk -v path="/tmp/.X11-unix/X$number" '$8 == path { found = 1 } END { exit !found }' \
             /proc/net/unix || rm -f "/tmp/.X11-unix/X$number"
-        pid=$(tr -dc '0-9' <"/tmp/.X$number-lock" 2>/dev/null)
+        pid=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$number-lock")
         [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || rm -f "/tmp/.X$number-lock"
     done
 }

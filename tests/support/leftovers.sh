@@ -51,7 +51,7 @@ not_left_over() {
     fi
     [[ $1 =~ ^/tmp/\.X([0-9]+)-lock$ ]] || return 1
     number=${BASH_REMATCH[1]}
-    pid=$(tr -dc '0-9' <"/tmp/.X$number-lock" 2>/dev/null) || return 1
+    pid=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$number-lock") || return 1
     [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
 }
 
