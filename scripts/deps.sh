@@ -5,8 +5,9 @@
 # the test that the game leaves nothing behind needs the bus auto-launch to be possible.
 # The window managers are for the desktop tests; libgl1-mesa-dri, only recommended by
 # weston, gives mutter and kwin the software OpenGL they draw with on Xvfb.
-# Orca's test needs nothing that orca and speech-dispatcher only recommend: its voice is
-# speech-dispatcher's own dummy module, and no braille display is used.
+# Orca's tests need nothing that orca and speech-dispatcher only recommend: their voices
+# are speech-dispatcher's own dummy module and its generic module over espeak-ng, and no
+# braille display is used.
 # Also gives the other scripts kickmoor_phase, the one-line "which step now" report.
 set -euo pipefail
 
@@ -64,6 +65,7 @@ kickmoor_packages() {
         libgl1-mesa-dri \
         orca \
         speech-dispatcher \
+        espeak-ng \
         ;
         kickmoor_release_packages test ;;
     esac

@@ -3,11 +3,16 @@
 # dummy voice, follows a whole single match and a tournament tour played by keys alone
 # under Xvfb and openbox; orca_play.py checks what Orca said, from Orca's own debug log.
 # Runs inside its own D-Bus session, with a home, runtime folder and settings of its own.
-# Usage: dbus-run-session -- orca_e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+# Usage: dbus-run-session -- orca_e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER [DRIVER [VOICE]]
+# DRIVER is the Python script that plays and listens (orca_play.py unless named); it is
+# given Orca's log, the transcript to write, the game's pid and the output folder.
+# VOICE is the speech-dispatcher voice: "dummy" (the default) speaks in no time.
 set -uo pipefail
 exe=$1
 out=${2:-orca-out}
 here=$(cd "$(dirname "$0")" && pwd)
+driver=${3:-$here/orca_play.py}
+voice=${4:-dummy}
 rm -rf "$out"
 mkdir -p "$out/home" "$out/run" "$out/speechd" "$out/orca-prefs"
 out=$(cd "$out" && pwd)
@@ -36,13 +41,18 @@ start_xvfb "$out"
 start_atspi_bus "$out"
 start_openbox "$out"
 
-# The dummy voice says nothing; its sound goes to libao's null device, as there is no
-# sound card.
-cat >"$out/speechd/speechd.conf" <<'EOF'
+case $voice in
+dummy)
+    # The dummy voice says nothing; its sound goes to libao's null device, as there is
+    # no sound card.
+    cat >"$out/speechd/speechd.conf" <<'EOF'
 AddModule "dummy" "sd_dummy" ""
 DefaultModule dummy
 AudioOutputMethod "libao"
 EOF
+    ;;
+*) fail "no such voice: $voice" ;;
+esac
 echo "default_driver=null" >"$HOME/.libao"
 speech-dispatcher --run-single --timeout 0 --config-dir "$out/speechd" \
     --communication-method unix_socket --socket-path "$out/run/speechd.sock" \
@@ -72,4 +82,4 @@ grep -aq "SPEECH OUTPUT: 'Screen reader on." "$out/orca.log" 2>/dev/null || fail
 game=$!
 pids+=("$game")
 
-/usr/bin/python3 "$here/orca_play.py" "$out/orca.log" "$out/transcript.txt" "$game"
+/usr/bin/python3 "$driver" "$out/orca.log" "$out/transcript.txt" "$game" "$out"
