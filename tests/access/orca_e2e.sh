@@ -6,7 +6,8 @@
 # Usage: dbus-run-session -- orca_e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER [DRIVER [VOICE]]
 # DRIVER is the Python script that plays and listens (orca_play.py unless named); it is
 # given Orca's log, the transcript to write, the game's pid and the output folder.
-# VOICE is the speech-dispatcher voice: "dummy" (the default) speaks in no time.
+# VOICE is the speech-dispatcher voice: "dummy" (the default) speaks in no time;
+# "realtime" takes as long as real speech (realtime_voice.py), with a log of its own.
 set -uo pipefail
 exe=$1
 out=${2:-orca-out}
@@ -50,6 +51,46 @@ AddModule "dummy" "sd_dummy" ""
 DefaultModule dummy
 AudioOutputMethod "libao"
 EOF
+    ;;
+realtime)
+    # speech-dispatcher's generic module over espeak-ng, at Orca's default rate of 175
+    # words a minute (Orca's rate 50 reaches the module as 2): each utterance takes as
+    # long as it would play, so that Orca's queue shows as a listener hears it. The
+    # voice notes in voice/voice.log when each utterance begins and when it has played
+    # whole. One command an utterance: no cutting after some length, nor at full stops.
+    # Punctuation reaches espeak-ng as Orca and speech-dispatcher's symbols at Orca's
+    # level leave it, and espeak-ng reads none of its own. The paths go by the
+    # environment, so that no character of theirs is ever read by the module's shell.
+    mkdir -p "$out/speechd/modules" "$out/voice"
+    export KICKMOOR_VOICE="$here/realtime_voice.py" KICKMOOR_VOICE_OUT="$out/voice"
+    cat >"$out/speechd/speechd.conf" <<'EOF'
+AddModule "realtime" "sd_generic" "realtime.conf"
+DefaultModule realtime
+AudioOutputMethod "libao"
+SymbolsPreproc "char"
+SymbolsPreprocFile "gender-neutral.dic"
+SymbolsPreprocFile "font-variants.dic"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+EOF
+    cat >"$out/speechd/modules/realtime.conf" <<'EOF'
+GenericExecuteSynth "exec /usr/bin/python3 \"$KICKMOOR_VOICE\" \"$KICKMOOR_VOICE_OUT\" $RATE \'$DATA\'"
+GenericMaxChunkLength 100000
+GenericPunctNone ""
+GenericPunctSome ""
+GenericPunctMost ""
+GenericPunctAll ""
+GenericLanguage "en" "en-us" "utf-8"
+AddVoice "en" "MALE1" "en-us"
+DefaultVoice "en-us"
+GenericRateAdd 172
+GenericRateMultiply 150
+GenericRateForceInteger 1
+EOF
+    # The one delimiter is the unit separator, which no text has; an empty one is ignored.
+    printf 'GenericDelimiters "\037"\n' >>"$out/speechd/modules/realtime.conf"
     ;;
 *) fail "no such voice: $voice" ;;
 esac
