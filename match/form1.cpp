@@ -72,7 +72,8 @@ Form1::Form1(MatchExits exits)
     Label1.SetForeColor(platform::kRed);
     Label1.SetVisible(false);
     Command1.SetVisible(false);
-    // A screen reader hears each result as it shows, then the score that came with it.
+    // A screen reader is told each result as it shows, with the score it brought, by the
+    // match's voice; the labels give their words to a reader that looks at them.
     SetClientName("Pitch");
     SetAccessiblePurpose(kSpokenMatchWindow);
     NameScoreLine();
@@ -80,7 +81,6 @@ Form1::Form1(MatchExits exits)
     lbl2.SpeakAs(SpokenShooter);
     lbl3.SpeakAs(SpokenStars);
     Label1.SpeakAs(SpokenBanner);
-    Label1.SetAnnounce(platform::Announce::WhenShown);
 
     OnMouseDown([this](const platform::MouseDown& down) { PressOnPitch(down.x, down.y); });
     // The score, name and star labels lie on the pitch; a press on them aims at the
@@ -117,12 +117,17 @@ void Form1::PressOnPitch(float x, float y) {
 // The keys of the match. The focus is on the pitch (the window itself) or on the shown
 // Skip button, and Tab moves it between them: Space and Enter kick at the aim while the
 // pitch has it, and press Skip while Skip has it. S presses the shown Skip wherever the
-// focus is. A reads out the aim and the ball's spot at any time. The first key of a
-// match only shows the aim, and says where it is, so that the player sees or hears it
-// before it moves or kicks.
+// focus is. A reads out the aim and the ball's spot and R the last result and the score,
+// at any time. The first key of a match only shows the aim, and says where it is, so
+// that the player sees or hears it before it moves or kicks.
 bool Form1::KeyOnPitch(const platform::KeyDown& key) {
     using platform::Key;
     const bool plain = (key.modifiers & (platform::kCtrl | platform::kAlt)) == 0;
+    if (key.key == Key::Letter && key.letter == 'R' && plain) {
+        if (!key.repeat) m_voice.Repeat();
+        return true;
+    }
+    if (!m_referee.TakesInput()) m_voice.KeyWhileWaiting();
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     bool kick = false;
@@ -211,7 +216,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
             return;
         case KickCharge::Star:
             ShowBonusStars();
-            m_voice.StarSpent(lbl3.Caption());
+            m_voice.StarSpent();
             break;
         case KickCharge::Free:
             break;
@@ -227,7 +232,10 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
         return;
     }
     Command1.SetVisible(false);
-    EndShot(m_referee.EndShot(kick.end.outcome));
+    const TurnResult result = kick.end.outcome == KickOutcome::Goal    ? TurnResult::Goal
+                              : kick.end.outcome == KickOutcome::Catch ? TurnResult::Catch
+                                                                       : TurnResult::Miss;
+    EndShot(m_referee.EndShot(kick.end.outcome), result);
 }
 
 // The ball shape only shows the model's ball.
@@ -239,23 +247,18 @@ void Form1::ShowBall() {
 
 void Form1::Command1_Click() {
     if (!m_referee.TakesInput()) return;
-    EndShot(m_referee.SkipShot());
+    EndShot(m_referee.SkipShot(), TurnResult::Skip);
 }
 
 // Turns and the match.
 
-void Form1::EndShot(const TurnClosed& closed) {
+void Form1::EndShot(const TurnClosed& closed, TurnResult result) {
     m_voice.Quiet();
     lbl.SetCaption(closed.scoreLine);
-    // The banner tells the result with the side that kicked, then the score it brought,
-    // in one notice.
-    Label1.SpeakAs([kicker = m_voice.Kicker()](const std::string& caption) {
-        return SpokenResult(kicker, caption);
-    });
     Label1.SetCaption(closed.banner.text);
-    Label1.SetAccessibleDescription(lbl.AccessibleName());
     Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
+    m_voice.TurnClosed(result);
     Timer1.SetEnabled(true);
     ShowAim();
 }
@@ -284,8 +287,9 @@ void Form1::Timer1_Timer() {
 
 void Form1::EndMatch() {
     const MatchEnd end = m_referee.EndMatch();
-    platform::MessageBox(end.message);
+    platform::MessageBox(end.message, "Kickmoor", m_voice.MatchEnd());
     m_referee.NewMatch();
+    m_voice.Forget();
     m_model.PlaceAtRest();
     Line2.SetVisible(false);
     ShowBall();

@@ -81,7 +81,7 @@ private:
     std::int32_t BallX() const;
     std::int32_t BallY() const;
     void ShowBall();
-    void EndShot(const TurnClosed& closed);
+    void EndShot(const TurnClosed& closed, TurnResult result);
     // The score label speaks with the names of the sides now playing.
     void NameScoreLine();
     void EndMatch();

@@ -5,35 +5,17 @@
 #include <string_view>
 
 #include "match/shot_rules.h"
-#include "platform/numbers.h"
+#include "platform/speech.h"
 
 namespace match {
 
-std::string SpokenBanner(const std::string& caption) {
-    struct Word {
-        std::string_view caption;
-        std::string_view spoken;
-    };
-    static constexpr Word kWords[] = {
-        {"G O A L ! ! !", "Goal!"},
-        {"CATCH!", "Catch!"},
-        {"m i s s !", "Miss!"},
-        {"skip shoot", "Skipped shot"},
-    };
-    for (const Word& word : kWords) {
-        if (caption == word.caption) return std::string(word.spoken);
-    }
-    return caption;
-}
-
-std::string SpokenStars(const std::string& caption) {
-    const auto stars = static_cast<std::int32_t>(std::count(caption.begin(), caption.end(), '*'));
-    if (stars == 0) return "No bonus stars";
-    if (stars == 1) return "1 bonus star";
-    return platform::Str(stars) + " bonus stars";
-}
-
 namespace {
+
+constexpr std::int32_t kGoalCentreX = (kLeftPostX + kRightPostX) / 2;
+
+std::string Number(long n) {
+    return std::to_string(n);
+}
 
 struct ScoreLine {
     long goals[2] = {0, 0};
@@ -49,49 +31,57 @@ bool ReadScoreLine(const std::string& caption, ScoreLine& line) {
            close == ')' && static_cast<std::size_t>(used) == caption.size();
 }
 
+std::string ScoreNow(long player, long other) {
+    if (player == other) return Number(player) + " all";
+    return std::string(player > other ? "You lead " : "You trail ") + Number(player) + " to " +
+           Number(other);
+}
+
 }  // namespace
+
+std::string SpokenBanner(const std::string& caption) {
+    struct Word {
+        std::string_view caption;
+        std::string_view spoken;
+    };
+    static constexpr Word kWords[] = {
+        {"G O A L ! ! !", "Goal"},
+        {"CATCH!", "Caught"},
+        {"m i s s !", "Missed"},
+        {"skip shoot", "Skipped"},
+    };
+    for (const Word& word : kWords) {
+        if (caption == word.caption) return std::string(word.spoken);
+    }
+    return platform::SpokenWords(caption);
+}
+
+std::string SpokenStars(const std::string& caption) {
+    const std::int32_t stars = StarsShown(caption);
+    if (stars == 0) return "No bonus stars";
+    return SpokenStarCount(stars);
+}
 
 std::string SpokenScore(const std::string& caption) {
     ScoreLine line;
     // Anything but a whole score line is said as it is written.
     if (!ReadScoreLine(caption, line)) return caption;
-    auto number = [](long n) { return std::to_string(n); };
-    return "Score " + number(line.goals[0]) + " to " + number(line.goals[1]) + ", turns " +
-           number(line.shots[0]) + " and " + number(line.shots[1]);
+    return "Score " + Number(line.goals[0]) + " to " + Number(line.goals[1]) + ", turns " +
+           Number(line.shots[0]) + " and " + Number(line.shots[1]);
 }
 
-std::string SpokenScoreLine(const std::string& caption, const std::string& firstTeam,
-                            const std::string& secondTeam, bool playerFirst) {
+std::string SpokenScoreLine(const std::string& caption, bool sidesKnown, bool playerFirst) {
     ScoreLine line;
-    if (firstTeam.empty() || secondTeam.empty() || !ReadScoreLine(caption, line)) {
-        return SpokenScore(caption);
-    }
+    if (!sidesKnown || !ReadScoreLine(caption, line)) return SpokenScore(caption);
     const int player = playerFirst ? 0 : 1;
     const int other = 1 - player;
-    const std::string& playerTeam = playerFirst ? firstTeam : secondTeam;
-    const std::string& otherTeam = playerFirst ? secondTeam : firstTeam;
-    return playerTeam + " " + std::to_string(line.goals[player]) + ", " + otherTeam + " " +
-           std::to_string(line.goals[other]) + ", turns " + std::to_string(line.shots[player]) +
-           " and " + std::to_string(line.shots[other]);
+    return ScoreNow(line.goals[player], line.goals[other]) + ", turns " +
+           Number(line.shots[player]) + " and " + Number(line.shots[other]);
 }
 
 std::string SpokenShooter(const std::string& caption) {
-    return caption.empty() ? caption : caption + " to shoot";
+    return caption.empty() ? caption : platform::SpokenWords(caption) + " to shoot";
 }
-
-}  // namespace match
-
-namespace match {
-
-namespace {
-
-constexpr std::int32_t kGoalCentreX = (kLeftPostX + kRightPostX) / 2;
-
-std::string Number(std::int32_t n) {
-    return std::to_string(n);
-}
-
-}  // namespace
 
 std::string SpokenStarCount(std::int32_t stars) {
     if (stars <= 0) return "no bonus stars";
@@ -103,66 +93,91 @@ std::int32_t StarsShown(const std::string& starLine) {
     return static_cast<std::int32_t>(std::count(starLine.begin(), starLine.end(), '*'));
 }
 
-std::string SpokenTurnOpening(const std::string& team, bool player, std::int32_t stars) {
-    std::string words = team + " to shoot";
-    if (player) words += ", " + SpokenStarCount(stars);
-    return words;
+std::string SpokenScoreNow(std::int32_t playerGoals, std::int32_t otherGoals) {
+    return ScoreNow(playerGoals, otherGoals);
 }
 
-std::string SpokenResult(const std::string& kicker, const std::string& bannerCaption) {
-    return kicker + ": " + SpokenBanner(bannerCaption);
+std::string SpokenTurns(std::int32_t playerTurns, std::int32_t otherTurns) {
+    return "turns " + Number(playerTurns) + " and " + Number(otherTurns);
 }
 
-std::string SpokenNamedScore(const std::string& playerTeam, std::int32_t playerGoals,
-                             std::int32_t playerTurns, const std::string& otherTeam,
-                             std::int32_t otherGoals, std::int32_t otherTurns) {
-    return playerTeam + " " + Number(playerGoals) + ", " + otherTeam + " " + Number(otherGoals) +
-           ", turns " + Number(playerTurns) + " and " + Number(otherTurns);
+std::string SpokenResult(const std::string& kicker, bool player, TurnResult result,
+                         bool starSpent) {
+    if (player) {
+        std::string words = starSpent ? "Star spent. " : "";
+        switch (result) {
+            case TurnResult::Goal:
+                return words + "You score";
+            case TurnResult::Catch:
+                return words + "Caught";
+            case TurnResult::Miss:
+                return words + "You miss";
+            case TurnResult::Skip:
+                return words + "You skip";
+        }
+    }
+    std::string words = platform::SpokenWords(kicker) + (starSpent ? " uses a star and " : " ");
+    switch (result) {
+        case TurnResult::Goal:
+            return words + "scores";
+        case TurnResult::Catch:
+            return words + "is caught";
+        case TurnResult::Miss:
+            return words + "misses";
+        case TurnResult::Skip:
+            break;
+    }
+    return words + "skips";
+}
+
+std::string SpokenTurnOpening(std::int32_t stars) {
+    if (stars <= 0) return "Your kick, no stars";
+    return "Your kick, " + Number(stars) + (stars == 1 ? " star" : " stars");
 }
 
 std::string SpokenShortKick(std::int32_t starsLeft) {
-    const std::string stopped = "the ball stopped on the pitch; ";
-    if (starsLeft <= 0) return stopped + "no star left, so S to skip";
-    return stopped + "kick again for a star, or S to skip; " + Number(starsLeft) +
+    if (starsLeft <= 0) return "Short. No stars left, S to skip";
+    return "Short. Kick again for a star, or S to skip. " + Number(starsLeft) +
            (starsLeft == 1 ? " star left" : " stars left");
 }
 
-std::string SpokenApproach(const std::string& team) {
-    return team + " makes an approach kick; the ball stopped on the pitch";
-}
-
-std::string SpokenStarSpent(const std::string& team, std::int32_t starsLeft) {
-    return team + " spent a star, " + Number(std::max(starsLeft, 0)) + " left";
+std::string SpokenMatchEnd(const std::string& playerTeam, std::int32_t playerGoals,
+                           const std::string& otherTeam, std::int32_t otherGoals) {
+    if (playerGoals == otherGoals) return "Draw, " + Number(playerGoals) + " all";
+    const bool won = playerGoals > otherGoals;
+    const std::int32_t high = std::max(playerGoals, otherGoals);
+    const std::int32_t low = std::min(playerGoals, otherGoals);
+    return platform::SpokenWords(won ? playerTeam : otherTeam) + (won ? " win " : " wins ") +
+           Number(high) + " to " + Number(low);
 }
 
 std::string SpokenPoint(std::int32_t x, std::int32_t y) {
     std::string across;
     if (x == kGoalCentreX) {
-        across = "at the goal's centre";
+        across = "at the centre";
     } else if (x < kGoalCentreX) {
-        across = Number(kGoalCentreX - x) + " left of the goal's centre";
+        across = Number(kGoalCentreX - x) + " left";
     } else {
-        across = Number(x - kGoalCentreX) + " right of the goal's centre";
+        across = Number(x - kGoalCentreX) + " right";
     }
     std::string up;
     if (y == kGoalLineY) {
         up = "on the goal line";
     } else if (y < kGoalLineY) {
-        up = Number(kGoalLineY - y) + " above the goal line";
+        up = Number(kGoalLineY - y) + " up";
     } else {
-        up = Number(y - kGoalLineY) + " below the goal line";
+        up = Number(y - kGoalLineY) + " down";
     }
     return across + ", " + up;
 }
 
 std::string SpokenAimAndBall(std::int32_t aimX, std::int32_t aimY, std::int32_t ballX,
                              std::int32_t ballY) {
-    return "aim " + SpokenPoint(aimX, aimY) + "; ball " + SpokenPoint(ballX, ballY);
+    return "Aim " + SpokenPoint(aimX, aimY) + ". Ball " + SpokenPoint(ballX, ballY);
 }
 
 std::string SpokenAimShown(std::int32_t aimX, std::int32_t aimY) {
-    return "aim " + SpokenPoint(aimX, aimY) +
-           "; arrows move it, Space kicks, A reads the aim and the ball";
+    return "Aim " + SpokenPoint(aimX, aimY) + ". Arrows move it, Space kicks";
 }
 
 }  // namespace match

@@ -1,6 +1,6 @@
 #include "match/voice.h"
 
-#include "match/spoken.h"
+#include <algorithm>
 
 namespace match {
 
@@ -19,38 +19,79 @@ bool MatchVoice::PlayerSide(std::int32_t side) const {
     return m_referee.TeamOf(side) <= 1;
 }
 
+std::int32_t MatchVoice::PlayersSide() const {
+    if (m_referee.TeamNameOf(0).empty() || m_referee.TeamNameOf(1).empty()) return -1;
+    return PlayerSide(0) ? 0 : 1;
+}
+
+std::string MatchVoice::Score() const {
+    const std::int32_t player = std::max(PlayersSide(), 0);
+    return SpokenScoreNow(m_referee.GoalsOf(player), m_referee.GoalsOf(1 - player));
+}
+
 void MatchVoice::Say(const std::string& words) {
     platform::Say(m_window, words);
 }
 
 void MatchVoice::TurnOpened(std::int32_t side, std::int32_t stars) {
-    Say(SpokenTurnOpening(m_referee.TeamNameOf(side), PlayerSide(side), stars));
+    m_starSpent = false;
+    if (!PlayerSide(side)) return;
+    std::string words = SpokenTurnOpening(stars);
+    if (m_lastCut && !m_lastResult.empty()) words = m_lastResult + ". " + words;
+    m_lastCut = false;
+    Say(words);
 }
 
-std::string MatchVoice::Kicker() const {
-    return m_referee.TeamNameOf(1 - m_referee.Side());
-}
-
-std::string MatchVoice::ScoreLine(const std::string& caption) const {
-    return SpokenScoreLine(caption, m_referee.TeamNameOf(0), m_referee.TeamNameOf(1),
-                           PlayerSide(0));
-}
-
-void MatchVoice::StarSpent(const std::string& starLine) {
-    Say(SpokenStarSpent(m_referee.TeamNameOf(m_referee.Side()), StarsShown(starLine)));
+void MatchVoice::StarSpent() {
+    m_starSpent = true;
 }
 
 void MatchVoice::KickStopped(const std::string& starLine) {
-    const std::int32_t side = m_referee.Side();
-    if (PlayerSide(side)) {
-        Say(SpokenShortKick(StarsShown(starLine)));
-    } else {
-        Say(SpokenApproach(m_referee.TeamNameOf(side)));
+    if (!PlayerSide(m_referee.Side())) return;
+    const std::string words = SpokenShortKick(StarsShown(starLine));
+    Say(m_starSpent ? "Star spent. " + words : words);
+    m_starSpent = false;
+}
+
+void MatchVoice::TurnClosed(TurnResult result) {
+    const std::int32_t kicker = 1 - m_referee.Side();
+    m_lastResult =
+        SpokenResult(m_referee.TeamNameOf(kicker), PlayerSide(kicker), result, m_starSpent) + ". " +
+        Score();
+    m_lastCut = false;
+    m_starSpent = false;
+    Say(m_lastResult);
+}
+
+void MatchVoice::KeyWhileWaiting() {
+    m_lastCut = true;
+}
+
+void MatchVoice::Repeat() {
+    m_aim.Cancel();
+    const std::int32_t player = std::max(PlayersSide(), 0);
+    const std::string turns = SpokenTurns(m_referee.ShotsOf(player), m_referee.ShotsOf(1 - player));
+    if (m_lastResult.empty()) {
+        Say("No kick yet. " + Score() + ", " + turns);
+        return;
     }
+    // Nothing has been scored since the result: its score is still the score.
+    Say(m_lastResult + ", " + turns);
+}
+
+std::string MatchVoice::ScoreLine(const std::string& caption) const {
+    const std::int32_t player = PlayersSide();
+    return SpokenScoreLine(caption, player >= 0, player == 0);
+}
+
+std::string MatchVoice::MatchEnd() const {
+    const std::int32_t player = std::max(PlayersSide(), 0);
+    return SpokenMatchEnd(m_referee.TeamNameOf(player), m_referee.GoalsOf(player),
+                          m_referee.TeamNameOf(1 - player), m_referee.GoalsOf(1 - player));
 }
 
 void MatchVoice::AimMoved(std::int32_t x, std::int32_t y) {
-    m_aim.Set("aim " + SpokenPoint(x, y));
+    m_aim.Set("Aim " + SpokenPoint(x, y));
 }
 
 void MatchVoice::AimShown(std::int32_t x, std::int32_t y) {
@@ -66,6 +107,12 @@ void MatchVoice::ReadAim(std::int32_t aimX, std::int32_t aimY, std::int32_t ball
 
 void MatchVoice::Quiet() {
     m_aim.Cancel();
+}
+
+void MatchVoice::Forget() {
+    m_lastResult.clear();
+    m_lastCut = false;
+    m_starSpent = false;
 }
 
 }  // namespace match

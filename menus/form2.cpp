@@ -16,7 +16,12 @@ using state::Module1;
 Form2::Form2(std::function<void()> showMatch)
     : Form("Kickmoor - match", 191, 171), m_showMatch(std::move(showMatch)) {
     platform::Check(static_cast<bool>(m_showMatch), "the setup window needs the match window");
-    Check1.OnClick([this] { Check1_Click(); });
+    Check1.OnClick([this] {
+        Check1_Click();
+        const bool playerFirst = Module1.SideTeam[0] == 1;
+        const std::int32_t other = Module1.SideTeam[playerFirst ? 1 : 0];
+        platform::Say(*this, SpokenOrderNow(playerFirst, Module1.TeamName[other]));
+    });
     Label3.OnClick([this] { Label3_Click(); });
     // The mode link takes no focus, so that Tab keeps to the controls it always had: G
     // (for "Game"), alone or with Alt, flips the mode from the keyboard instead, wherever
@@ -41,7 +46,7 @@ Form2::Form2(std::function<void()> showMatch)
     Label3.SetAccessibleDescription(kSpokenModeKey);
     SetAccessiblePurpose(kSpokenSetupWindow);
     Label4.SetAccessibleName("Your bonus is shown as stars");
-    Label5.SetAccessibleName("Тест русской кодировки!");
+    Label5.SetAccessibleName(kSpokenRussianTest);
     Command1.SetAccessibleName("Start the match");
     for (platform::Button* bonus : {&Command2, &Command3, &Command4, &Command5}) {
         bonus->SetAccessibleName("Use " + bonus->Caption() + " bonus stars");

@@ -6,6 +6,7 @@
 #include "menus/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "platform/speech.h"
 #include "state/draws.h"
 #include "state/module1.h"
 
@@ -31,6 +32,7 @@ frm0::frm0(MenuExits exits) : Form("Kickmoor - Main", 232, 258), m_exits(std::mo
     Label1.SetAccessibleName("Kickmoor");
     SetAccessiblePurpose(kSpokenMenuWindow);
     Text1.SetAccessibleName("Name of your team");
+    Text1.OnRefused([this] { platform::Say(*this, kSpokenNameFull); });
 }
 
 void frm0::Form_Load() {

@@ -24,6 +24,7 @@ frmSpl::frmSpl(std::function<void()> showMainMenu)
     platform::Check(static_cast<bool>(m_showMainMenu), "the launch notice needs the main menu");
     Command1.OnClick([this] { Command1_Click(); });
     SetAccessiblePurpose(kSpokenNoticeWindow);
+    Command1.SetAccessibleName(kSpokenLaunch);
     platform::SetTabOrder({&Command1, &Text1});
     Command1.SetFocus();
 }

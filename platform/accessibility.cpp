@@ -17,7 +17,9 @@
 #include <utility>
 
 #include "platform/form_widget.h"
+#include "platform/internal.h"
 #include "platform/runtime.h"
+#include "platform/speech.h"
 
 namespace platform::detail {
 
@@ -84,10 +86,9 @@ void PressLater(QWidget* control, std::function<void()> press) {
 
 // A label as assistive technology sees it: its spoken name, a role that tells a screen
 // reader how to present it, and its visible text, exactly as shown, through the Text
-// interface (for flat review and braille). A notice is a notification, which a screen
-// reader reads out as soon as it shows; a status is a status bar, which it reads on
-// request. A label that takes clicks (a link) can also be pressed, through the same gate
-// as a click.
+// interface (for flat review and braille). A status is a status bar, which a screen
+// reader reads on request. A label that takes clicks (a link) can also be pressed,
+// through the same gate as a click.
 class LabelAccessible : public TextWidgetAccessible<LabelWidget> {
 public:
     explicit LabelAccessible(LabelWidget* label)
@@ -95,8 +96,6 @@ public:
 
     QAccessible::Role role() const override {
         switch (Widget()->announce) {
-            case Announce::WhenShown:
-                return QAccessible::Notification;
             case Announce::Changes:
                 return QAccessible::StatusBar;
             case Announce::Never:
@@ -225,10 +224,14 @@ private:
 // Words told as news: a notification that no window shows and no window's tree holds,
 // so that nothing on screen or in the order of the controls changes. A screen reader
 // asks its words and role by its own id, which the toolkit never hands out twice.
+// It hangs under a status bar of its own, as the notices of a status bar do: Orca says
+// those without the word "notification" before each, a second of speech that a turn of
+// the game has no time for.
 class AnnouncementAccessible : public QAccessibleInterface {
 public:
-    AnnouncementAccessible(QWidget* window, QString words)
-        : m_window(window), m_words(std::move(words)) {}
+    AnnouncementAccessible(QWidget* window, QString words, QAccessible::Role role,
+                           QAccessible::Id parent = 0)
+        : m_window(window), m_words(std::move(words)), m_role(role), m_parent(parent) {}
 
     bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
@@ -236,6 +239,7 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
+        if (m_parent) return QAccessible::accessibleInterface(m_parent);
         return m_window ? QAccessible::queryAccessibleInterface(m_window.data()) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -246,12 +250,18 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::Role role() const override { return m_role; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = m_role != QAccessible::Notification;
+        return state;
+    }
 
 private:
     QPointer<QWidget> m_window;
     QString m_words;
+    QAccessible::Role m_role;
+    QAccessible::Id m_parent;
 };
 
 // The announcements a screen reader may still be asking about; older ones go.
@@ -265,7 +275,8 @@ void DropAnnouncements() {
     KeptAnnouncements().clear();
 }
 
-constexpr std::size_t kKeptAnnouncements = 16;
+// Each with its status bar.
+constexpr std::size_t kKeptAnnouncements = 2 * 16;
 #endif
 
 bool g_keysUsed = false;
@@ -376,8 +387,10 @@ public:
         if (t == QAccessible::Name && text.isEmpty() && m_form->isMinimized()) {
             text = m_form->windowTitle();
         }
+        // Said as words: "Kickmoor - Main" would be "Kickmoor dash Main".
+        if (t == QAccessible::Name) text = ToQt(SpokenWords(FromQt(text)));
         if (t == QAccessible::Name && !m_form->purpose.isEmpty()) {
-            text += QStringLiteral(": ") + m_form->purpose;
+            text += QStringLiteral(", ") + m_form->purpose;
         }
         return text;
     }
@@ -578,8 +591,11 @@ void Announce(QWidget* window, const QString& words, bool assertive) {
         cleanup = true;
         qAddPostRoutine(DropAnnouncements);
     }
-    auto* iface = new AnnouncementAccessible(window, words);
+    const QAccessible::Id bar = QAccessible::registerAccessibleInterface(
+        new AnnouncementAccessible(window, {}, QAccessible::StatusBar));
+    auto* iface = new AnnouncementAccessible(window, words, QAccessible::Notification, bar);
     KeptAnnouncements().push_back(QAccessible::registerAccessibleInterface(iface));
+    KeptAnnouncements().push_back(bar);
     QAccessibleEvent event(iface, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
     while (KeptAnnouncements().size() > kKeptAnnouncements) {

@@ -100,6 +100,17 @@ void DropUnwanted(QString& input, int& pos) {
     }
 }
 
+// Characters counted as the limit counts them: a pair of surrogates is one.
+std::int32_t Characters(const QString& text) {
+    std::int32_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isLowSurrogate() || i == 0 || !text.at(i - 1).isHighSurrogate()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 // Limits the text to a number of code points. Whatever an edit would add beyond the
 // limit is cut from the end of what was inserted, just before the cursor, so a paste
 // keeps its first characters and a typed character past the limit is dropped.
@@ -109,12 +120,7 @@ public:
 
     State validate(QString& input, int& pos) const override {
         DropUnwanted(input, pos);
-        std::int32_t count = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (!input.at(i).isLowSurrogate() || i == 0 || !input.at(i - 1).isHighSurrogate()) {
-                ++count;
-            }
-        }
+        std::int32_t count = Characters(input);
         while (count > m_limit && pos > 0) {
             qsizetype start = pos - 1;
             if (start > 0 && input.at(start).isLowSurrogate() &&
@@ -274,14 +280,8 @@ bool Control::Visible() const {
 }
 
 void Control::SetVisible(bool visible) {
-    const bool shows = visible && !m_widget->isVisible();
     m_visible = visible;
     m_widget->setVisible(visible);
-    // The toolkit tells that the notice is showing; the alert says it is news.
-    auto* label = dynamic_cast<LabelWidget*>(m_widget);
-    if (shows && label && label->announce == Announce::WhenShown && m_widget->isVisible()) {
-        detail::Notify(m_widget, QAccessible::Alert);
-    }
 }
 
 std::int32_t Control::Left() const {
@@ -494,13 +494,51 @@ void CheckBox::OnClick(std::function<void()> handler) {
     m_click = std::move(handler);
 }
 
+namespace {
+
+// Tells of a printable key typed into a full box with nothing selected to replace.
+class RefusalWatch : public QObject {
+public:
+    RefusalWatch(QLineEdit* edit, std::function<bool()> full, std::function<void()> refused)
+        : QObject(edit), m_full(std::move(full)), m_refused(std::move(refused)) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* edit = static_cast<QLineEdit*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                               (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if (printable && !edit->hasSelectedText() && m_full()) m_refused();
+        return false;
+    }
+
+private:
+    std::function<bool()> m_full;
+    std::function<void()> m_refused;
+};
+
+}  // namespace
+
 TextBox::TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength)
-    : Control(new QLineEdit(owner.widget()), bounds) {
+    : Control(new QLineEdit(owner.widget()), bounds), m_maxLength(maxLength) {
     auto* edit = static_cast<QLineEdit*>(m_widget);
     edit->setValidator(new CharLimit(maxLength, edit));
     edit->setFrame(true);
     edit->setTextMargins(0, 0, 0, 0);
     SetText(text);
+    new RefusalWatch(
+        edit, [this, edit] { return Characters(edit->text()) >= m_maxLength; },
+        [this] {
+            if (m_refused) m_refused();
+        });
+}
+
+void TextBox::OnRefused(std::function<void()> handler) {
+    m_refused = std::move(handler);
 }
 
 std::string TextBox::Text() const {

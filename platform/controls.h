@@ -24,9 +24,6 @@ class Form;
 enum class Announce {
     // Read when the player visits it; changes are not told.
     Never,
-    // A notice, told at once each time it is shown, with its description after its
-    // name (a result that has just happened).
-    WhenShown,
     // A status, whose every change of spoken name is told once the handler that made
     // it has returned, so that a notice shown by the same handler is heard first.
     Changes,
@@ -163,6 +160,13 @@ public:
     TextBox(Form& owner, Rect bounds, std::string text, std::int32_t maxLength);
     std::string Text() const;
     void SetText(const std::string& text);
+    // Runs when a typed character is refused because the box is full: the box shows
+    // nothing of it, and a player who cannot see the box would not know.
+    void OnRefused(std::function<void()> handler);
+
+private:
+    std::int32_t m_maxLength;
+    std::function<void()> m_refused;
 };
 
 // A read-only multi-line text that takes the focus and can be selected, for the

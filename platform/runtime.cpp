@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -378,27 +379,33 @@ namespace {
 
 // The box as the player sees it. Shown, the toolkit tells assistive technology of it
 // itself: an alert, whose name is the title and whose value is the message.
-void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& title) {
+void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& title,
+              const std::string& spoken) {
     box.setWindowTitle(detail::ToQt(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(detail::ToQt(prompt));
+    // The toolkit's own name for the label that shows the prompt.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        label && !spoken.empty()) {
+        label->setAccessibleName(detail::ToQt(spoken));
+    }
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
 }
 
 }  // namespace
 
-void MessageBox(const std::string& prompt, const std::string& title) {
+void MessageBox(const std::string& prompt, const std::string& title, const std::string& spoken) {
     auto& s = S();
     if (s.ended) return;
     if (s.isVirtual) {
-        s.messages.push_back(MessageRecord{prompt, title});
+        s.messages.push_back(MessageRecord{prompt, title, spoken});
         // While assistive technology listens, the box really opens, so that it is
         // announced as the real one is; OK is pressed once the responder has run.
         std::unique_ptr<QMessageBox> shown;
         if (QAccessible::isActive()) {
             shown = std::make_unique<QMessageBox>();
-            SetUpBox(*shown, prompt, title);
+            SetUpBox(*shown, prompt, title, spoken);
             shown->show();
         }
         if (s.responder) s.responder(s.messages.back());
@@ -406,7 +413,7 @@ void MessageBox(const std::string& prompt, const std::string& title) {
         return;
     }
     QMessageBox box;
-    SetUpBox(box, prompt, title);
+    SetUpBox(box, prompt, title, spoken);
     detail::PlaceBox(box);
     box.exec();
 }

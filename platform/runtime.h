@@ -35,7 +35,10 @@ public:
 void End();
 
 // A modal message box with an OK button only; returns when the player has pressed OK.
-void MessageBox(const std::string& prompt, const std::string& title = "Kickmoor");
+// `spoken`, when given, is what a screen reader says for the prompt; the box shows the
+// prompt.
+void MessageBox(const std::string& prompt, const std::string& title = "Kickmoor",
+                const std::string& spoken = {});
 
 // The one random generator of the game.
 namespace Random {

@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "platform/accessibility.h"
@@ -86,6 +89,39 @@ void Tell() {
 }
 
 }  // namespace
+
+std::string SpokenWords(const std::string& text) {
+    // Orca names these from its default level up; other readers name fewer.
+    static constexpr std::string_view kNamed = "\"()-_:;<>[]\\|`~{}#$%&*+/=@^";
+    // Quotes, dashes and angle quotes beyond ASCII, as UTF-8.
+    static constexpr std::string_view kNamedWide[] = {
+        "\u2013", "\u2014", "\u2018", "\u201A", "\u201C", "\u201D", "\u201E", "\u00AB", "\u00BB",
+    };
+    std::string spoken;
+    spoken.reserve(text.size());
+    auto space = [&spoken] {
+        if (!spoken.empty() && spoken.back() != ' ') spoken += ' ';
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = std::string_view(text).substr(i);
+        const auto wide = std::find_if(std::begin(kNamedWide), std::end(kNamedWide),
+                                       [rest](std::string_view w) { return rest.starts_with(w); });
+        if (wide != std::end(kNamedWide)) {
+            space();
+            i += wide->size();
+            continue;
+        }
+        const char c = text[i++];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+            kNamed.find(c) != std::string_view::npos) {
+            space();
+        } else {
+            spoken += c;
+        }
+    }
+    if (!spoken.empty() && spoken.back() == ' ') spoken.pop_back();
+    return spoken;
+}
 
 void Say(const Form& window, const std::string& words, Urgency urgency) {
     if (words.empty() || Runtime::Ended()) return;

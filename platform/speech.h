@@ -16,6 +16,12 @@ enum class Urgency {
     Assertive,
 };
 
+// The words as a screen reader should say them: a symbol that screen readers name at
+// their usual punctuation level ("dash", "colon", "semi", "star", ...) becomes a space, so
+// that "Enemy-11" is said "Enemy 11". Sentence marks (. , ! ?) and apostrophes stay, as
+// they are paused at, not named.
+std::string SpokenWords(const std::string& text);
+
 // Tells a screen reader these words, as news from `window`, once the handler now
 // running has returned: after the notices the toolkit tells of itself (a banner shown,
 // a status changed). Everything said during one handler is told as one announcement,

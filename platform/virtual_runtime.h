@@ -10,6 +10,7 @@ namespace platform {
 struct MessageRecord {
     std::string prompt;
     std::string title;
+    std::string spoken;
 };
 
 // Words told to a screen reader as one announcement, and the window they came from.

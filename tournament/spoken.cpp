@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/speech.h"
+
 namespace tournament {
 
 namespace {
@@ -38,11 +40,21 @@ void SayScores(std::string& text) {
 }  // namespace
 
 std::string SpokenTour(const std::string& caption) {
-    std::string spoken = caption;
-    ReplaceAll(spoken, "\r\n", "\n");
-    ReplaceAll(spoken, "Tour #", "Tour ");
-    ReplaceAll(spoken, " VS ", " versus ");
-    SayScores(spoken);
+    std::string text = caption;
+    ReplaceAll(text, "\r\n", "\n");
+    ReplaceAll(text, "Tour #", "Tour ");
+    ReplaceAll(text, " VS ", " versus ");
+    SayScores(text);
+    // Line by line, as words, without the blank lines and the indents.
+    std::string spoken;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = platform::SpokenWords(text.substr(start, end - start));
+        if (!line.empty()) spoken += (spoken.empty() ? "" : "\n") + line;
+        start = end + 1;
+    }
     return spoken;
 }
 
@@ -51,48 +63,30 @@ std::string SpokenTour(const std::string& caption) {
 namespace tournament {
 
 std::string SpokenTourNews(const std::string& caption) {
-    // The heading, then the matches one after another.
-    std::string news;
-    std::string line;
-    int pieces = 0;
-    auto flush = [&] {
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            if (pieces == 1) news += " ";
-            if (pieces > 1) news += "; ";
-            news += line.substr(first, line.find_last_not_of(' ') + 1 - first);
-            ++pieces;
-        }
-        line.clear();
-    };
-    for (const char c : SpokenTour(caption)) {
-        if (c == '\n') {
-            flush();
-        } else {
-            line += c;
-        }
-    }
-    flush();
+    // The heading, then the matches one after another, a sentence each.
+    std::string news = SpokenTour(caption);
+    ReplaceAll(news, "\n", ". ");
     return news;
 }
 
 std::string SpokenPlace(const std::string& team, std::int32_t place, std::int32_t points) {
-    return team + ": place " + std::to_string(place) + " of 6, " + std::to_string(points) +
-           (points == 1 ? " point" : " points");
+    return platform::SpokenWords(team) + " place " + std::to_string(place) + " of 6, " +
+           std::to_string(points) + (points == 1 ? " point" : " points");
 }
 
 std::string SpokenStandingsRow(const std::string& team, std::int32_t place, std::int32_t total,
                                const std::vector<StandingsCell>& cells) {
-    std::string row = team + ", place " + std::to_string(place) + ", total " +
-                      std::to_string(total) + (total == 1 ? " point" : " points");
-    const char* joint = ": ";
+    std::string row = platform::SpokenWords(team) + ", place " + std::to_string(place) +
+                      ", total " + std::to_string(total) + (total == 1 ? " point" : " points");
+    const char* joint = ". ";
     for (const StandingsCell& cell : cells) {
         row += joint;
         joint = ", ";
+        const std::string opponent = platform::SpokenWords(cell.opponent);
         if (cell.points < 0) {
-            row += "not played against " + cell.opponent;
+            row += "not played against " + opponent;
         } else {
-            row += std::to_string(cell.points) + " against " + cell.opponent;
+            row += std::to_string(cell.points) + " against " + opponent;
         }
     }
     return row;

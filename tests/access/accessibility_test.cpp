@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/runtime.h"
+#include "platform/speech.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
 #include "tournament/frmt.h"
@@ -181,10 +183,11 @@ TEST_F(AccessTest, EveryControlOfEveryWindowHasANameAndEveryWindowItsCaptionAndP
     for (platform::Form* form : windows) {
         SCOPED_TRACE(form->Caption());
         QAccessibleInterface* window = Iface(form->widget());
-        // The caption first, then what the window is.
+        // The caption first, as words, then what the window is.
         const std::string name = Str(window->text(QAccessible::Name));
-        EXPECT_EQ(name.rfind(form->Caption() + ": ", 0), 0u) << name;
-        EXPECT_GT(name.size(), form->Caption().size() + 2) << name;
+        const std::string caption = platform::SpokenWords(form->Caption());
+        EXPECT_EQ(name.rfind(caption + ", ", 0), 0u) << name;
+        EXPECT_GT(name.size(), caption.size() + 2) << name;
         // Minimised, it keeps its name.
         QWidget* widget = form->widget();
         widget->setWindowState(widget->windowState() | Qt::WindowMinimized);
@@ -245,13 +248,13 @@ TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
     const menus::frm0& menu = game->Menu();
     const menus::Form2& setup = game->Setup();
     match::Form1& m = game->Match();
-    const std::string opponent = state::Module1.TeamName[2];
+    const std::string opponent = platform::SpokenWords(state::Module1.TeamName[2]);
     struct Row {
         const platform::Control* control;
         std::string name;
     };
     const std::vector<Row> rows = {
-        {&game->Notice().Command1, "Запустить Kickmoor"},
+        {&game->Notice().Command1, "Zapustit Kickmoor"},
         {&menu.Label1, "Kickmoor"},
         {&menu.Label2, "Strategic soccer-liked game"},
         {&menu.Command1, "New tournament"},
@@ -263,12 +266,12 @@ TEST_F(AccessTest, ControlsReadNaturallyWhileTheirCaptionsStayAsShown) {
         {&setup.Command5, "Use 5 bonus stars"},
         {&setup.Check1, "Invert order"},
         {&setup.Command1, "Start the match"},
-        {&setup.Label3, "Game mode: 5 shoots, activate to change"},
-        {&setup.Label5, "Тест русской кодировки!"},
-        {&m.lbl, "Honduras 0, " + opponent + " 0, turns 0 and 0"},
+        {&setup.Label3, "Game mode 5 shoots, activate to change"},
+        {&setup.Label5, "Test russkoy kodirovki!"},
+        {&m.lbl, "0 all, turns 0 and 0"},
         {&m.lbl2, "Honduras to shoot"},
         {&m.lbl3, "2 bonus stars"},
-        {&m.Label1, "Goal!"},
+        {&m.Label1, "Goal"},
         {&m.Command1, "Skip"},
     };
     for (const Row& row : rows) {
@@ -303,32 +306,31 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
     match::Form1& m = game->Match();
     tournament::frmT& tour = game->Tournament();
     menus::Form2& setup = game->Setup();
-    const std::string opponent = state::Module1.TeamName[2];
     struct Row {
         platform::Label* label;
         std::string caption;
         std::string spoken;
     };
     std::vector<Row> rows = {
-        {&m.Label1, "G O A L ! ! !", "Goal!"},
-        {&m.Label1, "CATCH!", "Catch!"},
-        {&m.Label1, "m i s s !", "Miss!"},
-        {&m.Label1, "skip shoot", "Skipped shot"},
+        {&m.Label1, "G O A L ! ! !", "Goal"},
+        {&m.Label1, "CATCH!", "Caught"},
+        {&m.Label1, "m i s s !", "Missed"},
+        {&m.Label1, "skip shoot", "Skipped"},
         {&m.lbl3, "* * * * *", "5 bonus stars"},
-        {&m.lbl, "0:0 (0:0)", "Honduras 0, " + opponent + " 0, turns 0 and 0"},
-        {&m.lbl, "2:1 (3:2)", "Honduras 2, " + opponent + " 1, turns 3 and 2"},
-        {&m.lbl, "12:10 (14:13)", "Honduras 12, " + opponent + " 10, turns 14 and 13"},
+        // The player shoots first in this match.
+        {&m.lbl, "0:0 (0:0)", "0 all, turns 0 and 0"},
+        {&m.lbl, "2:1 (3:2)", "You lead 2 to 1, turns 3 and 2"},
+        {&m.lbl, "10:12 (14:13)", "You trail 10 to 12, turns 14 and 13"},
         {&m.lbl, "2:1 (3:2", "2:1 (3:2"},
-        {&m.lbl2, "Enemy-12", "Enemy-12 to shoot"},
+        {&m.lbl2, "Enemy-12", "Enemy 12 to shoot"},
         {&m.lbl2, "", ""},
-        {&setup.Label3, "Game: To Win!", "Game mode: To Win!, activate to change"},
-        {&setup.Label1, "Enemy-3 VS ", "Enemy-3 versus "},
+        {&setup.Label3, "Game: To Win!", "Game mode To Win!, activate to change"},
+        {&setup.Label1, "Enemy-3 VS ", "Enemy 3 versus "},
         {&tour.Label1, "Tour #5", "Tour 5"},
         {&tour.Label2,
          "  Tour #2 results:\r\n\r\n   Honduras VS Ko-7 (3:2)\r\n   Ra VS Bo (0:10)\r\n",
-         "  Tour 2 results:\n\n   Honduras versus Ko-7, 3 to 2\n   Ra versus Bo, 0 to 10\n"},
-        {&tour.Label2, "  Tour #3\r\n\r\n   Honduras VS Ko-7\r\n",
-         "  Tour 3\n\n   Honduras versus Ko-7\n"},
+         "Tour 2 results\nHonduras versus Ko 7, 3 to 2\nRa versus Bo, 0 to 10"},
+        {&tour.Label2, "  Tour #3\r\n\r\n   Honduras VS Ko-7\r\n", "Tour 3\nHonduras versus Ko 7"},
     };
     const char* const stars[] = {"No bonus stars", "1 bonus star",  "2 bonus stars",
                                  "3 bonus stars",  "4 bonus stars", "5 bonus stars"};
@@ -341,48 +343,86 @@ TEST_F(AccessTest, CaptionsAreSpokenAsWords) {
     }
 }
 
-// The score is said with both names, the player's side first, whichever side shoots
-// first: the caption's order is the shooting order.
-TEST(SpokenScoreLine, NamesBothSidesWithThePlayerFirst) {
+// The score is said from the player's side, whichever side shoots first: the caption's
+// order is the shooting order.
+TEST(SpokenScoreLine, TellsTheScoreFromThePlayersSide) {
     struct Row {
         std::string caption;
-        std::string first, second;
+        bool sidesKnown;
         bool playerFirst;
         std::string spoken;
     };
     const std::vector<Row> rows = {
-        {"2:1 (3:2)", "Honduras", "Enemy-10", true, "Honduras 2, Enemy-10 1, turns 3 and 2"},
-        {"2:1 (3:2)", "Enemy-10", "Honduras", false, "Honduras 1, Enemy-10 2, turns 2 and 3"},
-        {"0:0 (0:0)", "Enemy-3", "Honduras", false, "Honduras 0, Enemy-3 0, turns 0 and 0"},
-        // Names not known yet: the line without them.
-        {"1:0 (1:1)", "", "Honduras", false, "Score 1 to 0, turns 1 and 1"},
+        {"2:1 (3:2)", true, true, "You lead 2 to 1, turns 3 and 2"},
+        {"2:1 (3:2)", true, false, "You trail 1 to 2, turns 2 and 3"},
+        {"0:0 (0:0)", true, false, "0 all, turns 0 and 0"},
+        {"3:3 (5:5)", true, true, "3 all, turns 5 and 5"},
+        // Sides not known yet: the line as it stands.
+        {"1:0 (1:1)", false, false, "Score 1 to 0, turns 1 and 1"},
         // Not a whole score line: said as written.
-        {"1:0 (1:1) ", "Enemy-3", "Honduras", false, "1:0 (1:1) "},
+        {"1:0 (1:1) ", true, false, "1:0 (1:1) "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.caption + (row.playerFirst ? ", player first" : ", player second"));
-        EXPECT_EQ(match::SpokenScoreLine(row.caption, row.first, row.second, row.playerFirst),
-                  row.spoken);
+        EXPECT_EQ(match::SpokenScoreLine(row.caption, row.sidesKnown, row.playerFirst), row.spoken);
     }
 }
 
-// The announcements of a match: after every turn the banner, then the score line it
-// brought, and at the end the message box.
-TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
+// The words screen readers would name are said as spaces; sentence marks stay.
+TEST(SpokenWords, SymbolsAReaderWouldNameBecomeSpaces) {
+    struct Row {
+        std::string text, spoken;
+    };
+    const std::vector<Row> rows = {
+        {"Enemy-11", "Enemy 11"},
+        {"Kickmoor - Main", "Kickmoor Main"},
+        {"Tour #2 results:", "Tour 2 results"},
+        {"a;b:c (d) [e] {f} <g> \"h\" `i` ~j|k\\l/m*n+o=p@q^r&s%t$u_v",
+         "a b c d e f g h i j k l m n o p q r s t u v"},
+        {"It's 1, 2. Go! Why?", "It's 1, 2. Go! Why?"},
+        {"\u00ABKo\u2013Ra\u00BB \u201CBo\u201D", "Ko Ra Bo"},
+        {"  -leading and trailing-  ", "leading and trailing"},
+        {"\u0422\u0435\u0441\u0442-1", "\u0422\u0435\u0441\u0442 1"},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(platform::SpokenWords(row.text), row.spoken);
+    }
+}
+
+// What a match tells: every result as it shows, with who kicked and the score it
+// brought, as one utterance; the player's turn with the stars left; and the box that
+// ends it, which says the final score while it shows the game's own message.
+TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     Listening listening;
     OpenMatch();
     match::Form1& m = game->Match();
-    QObject* const score = m.lbl.widget();
-    QObject* const banner = m.Label1.widget();
-    const std::string opponent = state::Module1.TeamName[2];
-    const std::size_t before = Log().size();
+    const std::string opponent = platform::SpokenWords(state::Module1.TeamName[2]);
 
     // The player kicks at the goal in one turn and skips in the next.
-    std::vector<std::string> heardDuringBox;
+    std::vector<std::string> saidBeforeBox;
+    bool boxHeard = false;
+    std::string boxLabelName;
     rt.OnMessage([&](const platform::MessageRecord&) {
-        for (std::size_t i = before; i < Log().size(); ++i) {
-            if (Log()[i].type == QAccessible::Alert) heardDuringBox.push_back(Log()[i].name);
+        rt.Flush();
+        for (const platform::SaidRecord& said : rt.Said()) {
+            if (said.window == m.Caption()) saidBeforeBox.push_back(said.words);
         }
+        for (const Heard& heard : Log()) boxHeard = boxHeard || heard.messageBox;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) {
+                    box = shown;
+                }
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        QAccessibleInterface* iface = Iface(label);
+        boxLabelName = Str(iface->text(QAccessible::Name));
     });
     int playerTurns = 0;
     while (WaitForPlayersTurn()) {
@@ -398,87 +438,45 @@ TEST_F(AccessTest, BannerThenScoreAfterEveryTurnThenTheMessageBox) {
     ASSERT_EQ(rt.Messages().size(), 1u);
     ASSERT_EQ(playerTurns, 5);
 
-    // What a screen reader would speak: alerts, and the changes of the score line while
-    // it is on screen (the match window resets it once hidden).
-    std::vector<Heard> spoken;
-    for (std::size_t i = before; i < Log().size(); ++i) {
-        const Heard& heard = Log()[i];
-        if (heard.type == QAccessible::Alert ||
-            (heard.type == QAccessible::NameChanged && heard.object == score && heard.shown)) {
-            spoken.push_back(heard);
-        }
-    }
-    ASSERT_EQ(spoken.size(), 2u * 10u + 1u);
+    // The results, in the order played, each with its score; the player's side shoots
+    // first.
+    const std::regex player(R"(^(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.*)$)");
+    const std::regex computer("^" + opponent +
+                              R"( (?:uses a star and )?(scores|is caught|misses|skips)\. (.*)$)");
     std::int32_t goals[2] = {0, 0};
+    int results = 0;
+    int openings = 0;
     bool skipped = false;
-    for (std::int32_t turn = 1; turn <= 10; ++turn) {
-        SCOPED_TRACE("turn " + std::to_string(turn));
-        const Heard& result = spoken[static_cast<std::size_t>(2 * (turn - 1))];
-        const Heard& line = spoken[static_cast<std::size_t>(2 * (turn - 1) + 1)];
-        ASSERT_EQ(result.type, QAccessible::Alert);
-        EXPECT_EQ(result.object, banner);
-        EXPECT_EQ(result.role, QAccessible::Notification);
-        EXPECT_TRUE(result.shown);
-        // The result names the side that kicked: the player's on odd turns.
-        const std::string kicker = turn % 2 == 1 ? "Honduras" : opponent;
-        ASSERT_EQ(result.name.rfind(kicker + ": ", 0), 0u) << result.name;
-        const std::string word = result.name.substr(kicker.size() + 2);
-        EXPECT_TRUE(word == "Goal!" || word == "Catch!" || word == "Miss!" ||
-                    word == "Skipped shot")
-            << word;
-        skipped = skipped || word == "Skipped shot";
-        if (word == "Goal!") ++goals[(turn - 1) % 2];
-        const std::string expected = "Honduras " + std::to_string(goals[0]) + ", " + opponent +
-                                     " " + std::to_string(goals[1]) + ", turns " +
-                                     std::to_string((turn + 1) / 2) + " and " +
-                                     std::to_string(turn / 2);
-        ASSERT_EQ(line.type, QAccessible::NameChanged);
-        EXPECT_EQ(line.role, QAccessible::StatusBar);
-        EXPECT_EQ(line.name, expected);
-        // The notice carries the score too, for a reader that speaks notices only.
-        EXPECT_EQ(result.description, expected);
+    for (const std::string& words : saidBeforeBox) {
+        SCOPED_TRACE(words);
+        if (words.rfind("Your kick, ", 0) == 0) {
+            ++openings;
+            continue;
+        }
+        std::smatch match;
+        const bool players = results % 2 == 0;
+        if (words.rfind("Short. ", 0) == 0 || words.rfind("Star spent. Short. ", 0) == 0) continue;
+        ASSERT_TRUE(std::regex_match(words, match, players ? player : computer));
+        ++results;
+        const std::string result = match[1];
+        skipped = skipped || result == "You skip" || result == "skips";
+        if (result == "You score" || result == "scores") ++goals[players ? 0 : 1];
+        EXPECT_EQ(match[2].str(), match::SpokenScoreNow(goals[0], goals[1]));
     }
+    EXPECT_EQ(results, 10);
+    EXPECT_EQ(openings, 5);
     EXPECT_TRUE(skipped);
 
-    // The message box is an alert that names the winner, heard while it is open.
-    const Heard& box = spoken.back();
-    EXPECT_EQ(box.type, QAccessible::Alert);
-    EXPECT_TRUE(box.messageBox);
-    EXPECT_EQ(box.role, QAccessible::AlertMessage);
-    EXPECT_EQ(box.name, "Kickmoor");
-    EXPECT_EQ(box.value, rt.Messages().front().prompt);
-    const std::string winner = goals[0] == goals[1]
-                                   ? "Game draw"
-                                   : state::Module1.TeamName[static_cast<std::size_t>(
-                                         state::Module1.SideTeam[goals[0] > goals[1] ? 0 : 1])] +
-                                         " win!";
-    EXPECT_EQ(box.value, winner);
-    // Ten banners, then the box, already told while the player still has to press OK.
-    ASSERT_EQ(heardDuringBox.size(), 11u);
-    EXPECT_EQ(heardDuringBox.back(), "Kickmoor");
-}
-
-// The banner is told each time it shows, not when it hides or while hidden.
-TEST_F(AccessTest, TheBannerIsToldWhenItShowsOnly) {
-    Listening listening;
-    OpenMatch();
-    match::Form1& m = game->Match();
-    auto alerts = [&] {
-        int count = 0;
-        for (const Heard& heard : Log()) count += heard.type == QAccessible::Alert ? 1 : 0;
-        return count;
-    };
-    EXPECT_EQ(alerts(), 0);
-    m.Label1.SetCaption("CATCH!");
-    m.Label1.SetVisible(false);
-    EXPECT_EQ(alerts(), 0);
-    m.Label1.SetVisible(true);
-    EXPECT_EQ(alerts(), 1);
-    m.Label1.SetVisible(true);
-    EXPECT_EQ(alerts(), 1);
-    m.Label1.SetVisible(false);
-    m.Label1.SetVisible(true);
-    EXPECT_EQ(alerts(), 2);
+    // The box: an alert that shows the game's message and says the final score.
+    EXPECT_TRUE(boxHeard);
+    const platform::MessageRecord& box = rt.Messages().front();
+    const std::string winner = goals[0] == goals[1]  ? "Game draw"
+                               : goals[0] > goals[1] ? "Honduras win!"
+                                                     : state::Module1.TeamName[2] + " win!";
+    EXPECT_EQ(box.prompt, winner);
+    const std::string spoken = match::SpokenMatchEnd("Honduras", goals[0], opponent, goals[1]);
+    EXPECT_EQ(box.spoken, spoken);
+    EXPECT_EQ(boxLabelName, spoken);
 }
 
 // A window with the controls whose words a screen reader reads: a label and a button

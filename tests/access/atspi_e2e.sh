@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on the real accessibility bus: a listener registered as a screen
-# reader registers hears the result banner shown as a notification that carries the
-# score, then the score line's new name. Runs inside its own D-Bus session.
+# reader registers hears the result told as news with its score, as one utterance, and
+# the score line's new name. Runs inside its own D-Bus session.
 # Usage: dbus-run-session -- atspi_e2e.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
 set -uo pipefail
 exe=$1
@@ -51,16 +51,20 @@ sleep 0.5
 # A kick at the goal ends the player's first turn; the banner shows at once.
 click_at "$match" 134 23
 
-score='Honduras [0-9]+, [^\t, ]+ [0-9]+, turns 1 and 0'
+score='(You lead 1 to 0|0 all), turns 1 and 0'
+result='(You score\. You lead 1 to 0|Caught\. 0 all|You miss\. 0 all)'
+# Before Qt 6.8 the news is a notification that shows under a status bar of its own; from
+# 6.8 on, an announcement.
+news="^(object:state-changed:showing\t1\tnotification\t$result\t|object:announcement\t.*\t$result$)"
 for _ in $(seq 1 50); do
-    grep -qP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" "$out/events.txt" && break
+    grep -qP "$news" "$out/events.txt" &&
+        grep -qP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" "$out/events.txt" &&
+        break
     sleep 0.1
 done
-shown=$(grep -nP "^object:state-changed:showing\t1\tnotification\tHonduras: (Goal!|Catch!|Miss!)\t$score$" \
-    "$out/events.txt" | head -n 1)
-[ -n "$shown" ] || fail "the banner was not heard as a notification carrying the score"
+shown=$(grep -nP "$news" "$out/events.txt" | head -n 1)
+[ -n "$shown" ] || fail "the result was not told as news with its score"
 told=$(grep -nP "^object:property-change:accessible-name\t0\tstatus bar\t$score\t" \
     "$out/events.txt" | head -n 1)
 [ -n "$told" ] || fail "the score line's change was not heard"
-[ "${shown%%:*}" -lt "${told%%:*}" ] || fail "the score line was heard before the banner"
-echo "atspi: heard ${shown#*:} then ${told#*:}" | tr '\t' ' '
+echo "atspi: heard ${shown#*:} and ${told#*:}" | tr '\t' ' '

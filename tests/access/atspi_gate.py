@@ -10,6 +10,7 @@ Usage: atspi_gate.py GAME_PID [gate|tournament]
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -29,8 +30,31 @@ SETTLE_S = 1.0
 ANSWER_S = 1.0
 
 
+# The result banner's names, one for each result.
+RESULTS = ("Goal", "Caught", "Missed", "Skipped")
+
+
 class Failure(Exception):
     pass
+
+
+def spoken(caption):
+    """A window's caption as its accessible name says it: as words, without the symbols
+    a screen reader would name."""
+    return " ".join(re.sub(r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]", " ", caption).split())
+
+
+def the_banner(match):
+    return next(n for n in walk(match)
+                if n.get_role() == Atspi.Role.LABEL and name(n) in RESULTS)
+
+
+def turns(score):
+    """The turns played, the player's first, as the score line's name tells them."""
+    m = re.search(r"turns (\d+) and (\d+)$", score)
+    if not m:
+        raise Failure("the score line reads %r, with no turns" % score)
+    return int(m.group(1)), int(m.group(2))
 
 
 def alive(pid):
@@ -96,12 +120,12 @@ class Game:
             time.sleep(0.005)
 
     def window(self, prefix):
-        """The shown window whose accessible name begins with its caption and ': '."""
+        """The shown window whose accessible name begins with its caption and ', '."""
 
         def find():
             app = self.app()
             for frame in children(app) if app else []:
-                if frame is not None and name(frame).startswith(prefix + ": ") and showing(frame):
+                if frame is not None and name(frame).startswith(spoken(prefix) + ", ") and showing(frame):
                     return frame
             return None
 
@@ -109,7 +133,7 @@ class Game:
 
     def window_shown(self, prefix):
         app = self.app()
-        return any(f is not None and name(f).startswith(prefix + ": ") and showing(f)
+        return any(f is not None and name(f).startswith(spoken(prefix) + ", ") and showing(f)
                    for f in (children(app) if app else []))
 
     def control(self, window, control_name):
@@ -150,7 +174,7 @@ def settle(game, what, changed):
 def play(game):
     notice = game.window("Pocket PC portable")
     # A shown control takes the action: the launch notice's button opens the menu.
-    act(game.control(notice, "Запустить Kickmoor"))
+    act(game.control(notice, "Zapustit Kickmoor"))
     menu = game.window("Kickmoor - Main")
     tournament_button = game.control(menu, "New tournament")
     act(game.control(menu, "Single Match"))
@@ -172,7 +196,7 @@ def play(game):
     act(game.control(setup, "Start the match"))
     match = game.window("Kickmoor")
     skip = game.control(match, "Skip")
-    banner = next(n for n in walk(match) if n.get_role() == Atspi.Role.NOTIFICATION)
+    banner = the_banner(match)
     score = next(n for n in walk(match) if n.get_role() == Atspi.Role.STATUS_BAR)
     if showing(skip):
         raise Failure("Skip shows before any kick")
@@ -181,7 +205,7 @@ def play(game):
     # skip is a change here, and its first result below must not be one either.
     act(skip)
     settle(game, "the hidden Skip button ended the computer's turn",
-           lambda: showing(banner) and "Skipped shot" in name(banner))
+           lambda: showing(banner) and name(banner) == "Skipped")
 
     # The computer's approach kick stops short and shows Skip for a moment, but the turn
     # is the computer's: Skip's action is ignored as a press would be. The moment is
@@ -196,10 +220,13 @@ def play(game):
             caught = attempt + 1
         game.until("the computer's result", lambda: showing(banner))
         result = name(banner)
-        if "Skipped shot" in result:
+        if result == "Skipped":
             raise Failure("Skip's action during the computer's turn skipped it: %r" % result)
-        if result.startswith("Honduras:"):
-            raise Failure("the result in the computer's turn is the player's: %r" % result)
+        # The computer shoots first: after its turn it is one turn ahead.
+        played = turns(name(score))
+        if played[1] != played[0] + 1:
+            raise Failure("the result in the computer's turn is the player's: the score line "
+                          "reads %r" % name(score))
         # The player's turn: Skip is hidden until a kick stops short, and takes no action.
         game.until("the banner gone", lambda: not showing(banner))
         game.until("the player's turn",
@@ -266,7 +293,7 @@ def skip_under_the_final_box(game, match, skip, banner, score):
                 game.until("Skip shown by the player's short kick", lambda: showing(skip), 3)
                 act(skip)
                 game.until("the player's skipped turn",
-                           lambda: showing(banner) and "Skipped shot" in name(banner), 3)
+                           lambda: showing(banner) and name(banner) == "Skipped", 3)
             except Failure:
                 pass
         time.sleep(0.05)
@@ -318,7 +345,7 @@ def kicks_at_the_goal_until_the_box(game, match):
     """Every turn of the player's a press at the goal, which never stops short; the
     computer plays its own. A turn read as the player's may still be the computer's
     (see skip_under_the_final_box): the press is ignored then, and made again."""
-    banner = next(n for n in walk(match) if n.get_role() == Atspi.Role.NOTIFICATION)
+    banner = the_banner(match)
     deadline = time.monotonic() + 10 * WAIT_S
     while True:
         box = final_box(game)
@@ -342,7 +369,7 @@ def tournament(game):
     be answered at once, also the last End tour, whose press opens the final box, and
     OK there ends the game."""
     notice = game.window("Pocket PC portable")
-    act(game.control(notice, "Запустить Kickmoor"))
+    act(game.control(notice, "Zapustit Kickmoor"))
     menu = game.window("Kickmoor - Main")
     act(game.control(menu, "New tournament"))
     for tour in range(1, 6):

@@ -17,7 +17,12 @@ import time
 
 PLAYER = "Honduras"
 TURNS = 10  # "Game: 5 shoots": five turns each
-RESULTS = r"(Goal!|Catch!|Miss!|Skipped shot)"
+# A turn's result, one utterance with the score it brought, from the player's side.
+PLAYERS_RESULT = r"(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.+?)\.?$"
+COMPUTERS_RESULT = r"^(.+?) (?:uses a star and )?(scores|is caught|misses|skips)\. (.+?)\.?$"
+OPENING = r"Your kick, (no stars|1 star|[2-5] stars)"
+# Symbols Orca names at its default punctuation level.
+NAMED_SYMBOLS = r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]"
 # Generous, for a machine busy with a whole parallel suite; a step that passes comes
 # back as soon as Orca has said it.
 WAIT_S = 30.0
@@ -47,6 +52,18 @@ SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\[?\{.*)?$", re
 
 class Failure(Exception):
     pass
+
+
+def spoken(caption):
+    """A caption as the game's accessible names say it: as words."""
+    return " ".join(re.sub(NAMED_SYMBOLS, " ", caption).split())
+
+
+def score_words(player, other):
+    """The score from the player's side, as the game says it."""
+    if player == other:
+        return "%d all" % player
+    return "You %s %d to %d" % ("lead" if player > other else "trail", player, other)
 
 
 class Transcript:
@@ -193,7 +210,7 @@ class Player:
         self.opened = None
         self.t.poll()
         focused = re.compile(r"^(.+?) (%s|text)\.?$" % BUTTON)
-        title = re.compile(r"^%s(?::| frame|\.?$)" % re.escape(caption))
+        title = re.compile(r"^%s(?:,| frame|\.?$)" % re.escape(spoken(caption)))
         later = self.t.said[index + 1:]
         for i, words in enumerate(later):
             if focused.search(words):
@@ -227,67 +244,59 @@ class Player:
     def window(self, caption, what):
         """The window opens and Orca names it: its caption first, then what it is."""
         # Orca 43 always adds the role, "frame"; later ones not for a window coming back.
-        m = self.hear(r"^(%s: [^.]+?)(?: frame)?\.?$" % re.escape(caption), "the name of the %s" % what)
+        m = self.hear(r"^(%s, [^.]+?)(?: frame)?\.?$" % re.escape(spoken(caption)), "the name of the %s" % what)
         self.opened = (caption, self.at)
         return m.group(1)
 
     def play_match(self, opponent_first=False, aim_check=False):
         """One match of five turns each, the player's side first. Returns the opponent's
-        name and the final goals as (player, opponent)."""
-        goals = {PLAYER: 0}
+        name, as said, and the final goals as (player, opponent)."""
+        goals = [0, 0]
         opponent = None
-        shots = [0, 0]
         for turn in range(1, TURNS + 1):
             players_turn = turn % 2 == 1
-            m = self.hear(r"(\S+) to shoot(?:, (no|\d+) bonus stars?)?", "whose turn %d is" % turn)
-            shooter = m.group(1)
             if players_turn:
-                if shooter != PLAYER:
-                    raise Failure("turn %d: heard %r to shoot, expected %s" % (turn, shooter, PLAYER))
-                if m.group(2) is None:
-                    raise Failure("turn %d: the player's turn did not say the stars left" % turn)
+                self.hear(OPENING, "the player's turn %d with the stars left" % turn)
+                m = self.kick(turn, aim_check and turn == 1)
+                result, score = m.group(1), m.group(2)
+                if result == "You score":
+                    goals[0] += 1
             else:
-                if shooter == PLAYER:
-                    raise Failure("turn %d: heard the player to shoot twice in a row" % turn)
+                m = self.hear(COMPUTERS_RESULT, "the computer's result in turn %d" % turn)
+                kicker, result, score = m.group(1), m.group(2), m.group(3)
+                if kicker == PLAYER:
+                    raise Failure("turn %d: heard the player's side kick twice in a row" % turn)
                 if opponent is None:
-                    opponent = shooter
-                    goals[opponent] = 0
-                elif shooter != opponent:
-                    raise Failure("turn %d: heard %r to shoot, expected %s" % (turn, shooter, opponent))
-            if players_turn:
-                self.kick(turn, aim_check and turn == 1)
-            m = self.hear(r"%s: %s" % (re.escape(shooter), RESULTS), "turn %d's result with %s's name" % (turn, shooter))
-            if m.group(1) == "Goal!":
-                goals[shooter] += 1
-            shots[0 if players_turn else 1] += 1
-            if opponent is None:
-                # The opponent's name is not known before its first turn: any other name.
-                score = r"%s (\d+), (\S+) (\d+), turns (\d+) and (\d+)" % re.escape(PLAYER)
-            else:
-                score = r"%s (\d+), (%s) (\d+), turns (\d+) and (\d+)" % (re.escape(PLAYER), re.escape(opponent))
-            m = self.hear(score, "the score with both names after turn %d" % turn)
-            heard = (int(m.group(1)), int(m.group(3)), int(m.group(4)), int(m.group(5)))
-            expected = (goals[PLAYER], goals.get(opponent, 0), shots[0], shots[1])
-            if heard != expected:
-                raise Failure("turn %d: heard the score %r, the results heard make %r" % (turn, heard, expected))
-        return opponent, (goals[PLAYER], goals[opponent])
+                    opponent = kicker
+                elif kicker != opponent:
+                    raise Failure("turn %d: heard %r kick, expected %s" % (turn, kicker, opponent))
+                if result == "scores":
+                    goals[1] += 1
+            if score != score_words(*goals):
+                raise Failure("turn %d: heard the score %r, the results heard make %r"
+                              % (turn, score, score_words(*goals)))
+        return opponent, tuple(goals)
 
     def kick(self, turn, aim_check):
+        """Kicks, skipping a kick that stops short; returns the result heard."""
         # The first key of a match shows the aim cross at the goal's centre and says so.
         if turn == 1:
-            self.press("space", r"aim at the goal's centre", "the aim shown at the first key")
+            self.press("space", r"Aim at the centre", "the aim shown at the first key")
         if aim_check:
             # A few steps to the left, then quiet: the aim is said once, where it stopped.
             for step in range(3):
                 self.key("Left", settle=step == 0, listen=step == 0)
-            self.hear(r"aim 3 left of the goal's centre", "the aim after three steps left")
-            self.press("a", r"aim 3 left of the goal's centre, .*; ball ", "the aim and the ball read by A")
+            self.hear(r"Aim 3 left, 12 up", "the aim after three steps left")
+            self.press("a", r"Aim 3 left, 12 up\. Ball ", "the aim and the ball read by A")
         self.key("space", listen=True)
-        m = self.hear(r"(%s: %s|the ball stopped on the pitch)" % (re.escape(PLAYER), RESULTS),
-                      "the player's kick", stay=True)
-        if m.group(1).startswith("the ball stopped"):
+        m = self.hear(r"^(?:%s|(?:Star spent\. )?Short\.)" % PLAYERS_RESULT, "the player's kick",
+                      stay=True)
+        if "Short." in m.group(0):
             # A short kick leaves the turn open: skip it rather than spend a star.
             self.key("s")
+            m = self.hear(r"^" + PLAYERS_RESULT, "the player's skipped turn", stay=True)
+        self.hear(re.escape(m.group(0)), "the player's result")
+        return m
 
     def read_standings(self, teams, place, points):
         """Walks the tournament window line by line with Orca's flat review and checks
@@ -297,7 +306,7 @@ class Player:
         rows = []
         while len(rows) < len(teams):
             self.key("KP_Page_Up", listen=True)
-            m = self.hear(r"^(\S+), place ([1-6]), total (\d+) points?: (.*)$", "standings row %d" % (len(rows) + 1))
+            m = self.hear(r"^(.+?), place ([1-6]), total (\d+) points?\. (.*)$", "standings row %d" % (len(rows) + 1))
             rows.append(m)
         names = [r.group(1) for r in rows]
         if names != teams:
@@ -305,7 +314,7 @@ class Player:
         if sorted(int(r.group(2)) for r in rows) != list(range(1, 7)):
             raise Failure("the places read are not 1 to 6: %r" % [r.group(0) for r in rows])
         for r in rows:
-            cells = re.findall(r"(\d+) against (\S+?)(?:,|$)", r.group(4))
+            cells = re.findall(r"(\d+) against (.+?)(?:,|$)", r.group(4))
             if sum(int(c[0]) for c in cells) != int(r.group(3)):
                 raise Failure("the row %r: its points against each team do not add up to its total" % r.group(0))
         mine = (int(rows[0].group(2)), int(rows[0].group(3)))
@@ -313,10 +322,17 @@ class Player:
             raise Failure("the player's row says place %d, %d points; Orca was told place %d, %d points"
                           % (mine[0], mine[1], place, points))
 
-    def match_end(self, what):
-        """The message box that ends a match: read, then closed by its OK button."""
+    def match_end(self, what, opponent, goals):
+        """The message box that ends a match: read with the final score, then closed by
+        its OK button."""
         self.hear(r"^alert Kickmoor", "the message box at the end of the %s" % what)
-        m = self.hear(r"^(\S+ win!|Game draw)", "the winner of the %s" % what)
+        if goals[0] == goals[1]:
+            final = "Draw, %d all" % goals[0]
+        elif goals[0] > goals[1]:
+            final = "%s win %d to %d" % (PLAYER, goals[0], goals[1])
+        else:
+            final = "%s wins %d to %d" % (opponent, goals[1], goals[0])
+        m = self.hear(r"^(%s)\.?$" % re.escape(final), "the final score of the %s" % what)
         self.hear(r"^OK " + BUTTON, "the message box's OK button")
         self.key("Return")
         return m.group(1)
@@ -334,13 +350,13 @@ def play(t):
     # Setup: the opponent is told as the window opens; the mode flips twice by G.
     p.key("Return")
     heard["setup"] = p.window("Kickmoor - match", "setup window")
-    p.hear(r"Enemy-\d+", "the opponent in the setup window")
+    p.hear(r"Enemy \d+", "the opponent in the setup window")
     p.press("g", r"To Win", "the mode flipped to To Win")
     p.press("g", r"5 shoots", "the mode flipped back to 5 shoots")
     p.key("Return")
     heard["match"] = p.window("Kickmoor", "match window")
     opponent, goals = p.play_match(aim_check=True)
-    p.match_end("single match against %s" % opponent)
+    p.match_end("single match against %s" % opponent, opponent, goals)
 
     # The tournament: its first tour, then the standings by flat review.
     p.window("Kickmoor - Main", "main menu coming back")
@@ -351,13 +367,13 @@ def play(t):
     p.key("Return")
     p.window("Kickmoor", "match window")
     opponent, goals = p.play_match()
-    p.match_end("tour's match against %s" % opponent)
+    p.match_end("tour's match against %s" % opponent, opponent, goals)
     p.window("Kickmoor - Tournament", "tournament window coming back")
     back = p.at
     p.hear(r"^End tour " + BUTTON, "the renamed button, focused")
     p.at = back
-    m = p.hear(r"Tour 1 results: %s versus (\S+), (\d+) to (\d+); (\S+) versus (\S+), \d+ to \d+; "
-               r"(\S+) versus (\S+), \d+ to \d+\. %s: place ([1-6]) of 6, (\d+) points?\. "
+    m = p.hear(r"Tour 1 results\. %s versus (.+?), (\d+) to (\d+)\. (.+?) versus (.+?), \d+ to \d+\. "
+               r"(.+?) versus (.+?), \d+ to \d+\. %s place ([1-6]) of 6, (\d+) points?\. "
                r"Button now reads End tour" % (PLAYER, PLAYER), "the tour's results, place and points")
     if m.group(1) != opponent or (int(m.group(2)), int(m.group(3))) != goals:
         raise Failure("the tour's results give %s %s:%s, the match heard was against %s, %d:%d"

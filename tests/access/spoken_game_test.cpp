@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/game.h"
 #include "match/shot_rules.h"
 #include "platform/numbers.h"
+#include "platform/speech.h"
 #include "platform/virtual_runtime.h"
 #include "state/module1.h"
 #include "support/game_driver.h"
@@ -60,9 +62,9 @@ TEST(SpokenGame, TheSetupWindowTellsTheOpponentAndConfirmsEachChoice) {
     GameDriver run;
     OpenSetup(run);
     auto& s = run.game->Setup();
-    const std::string opponent = Module1.TeamName[2];
+    const std::string opponent = platform::SpokenWords(Module1.TeamName[2]);
     EXPECT_TRUE(AnyIs(Told(run), "Honduras versus " + opponent +
-                                     "; 2 bonus stars each; game mode 5 shoots, G changes it"));
+                                     ". 2 bonus stars each. Game mode 5 shoots, G changes it"));
     struct Step {
         Qt::Key key;
         std::string told;
@@ -82,10 +84,35 @@ TEST(SpokenGame, TheSetupWindowTellsTheOpponentAndConfirmsEachChoice) {
     Key(Qt::Key_Space);
     EXPECT_EQ(Told(run), std::vector<std::string>{"4 bonus stars each"});
     EXPECT_EQ(s.Label2.Caption(), "Use bonus: 4");
+    // Invert order tells the order it makes.
+    QTest::mouseClick(s.Check1.widget(), Qt::LeftButton);
+    EXPECT_EQ(Told(run), std::vector<std::string>{opponent + " shoots first"});
+    QTest::mouseClick(s.Check1.widget(), Qt::LeftButton);
+    EXPECT_EQ(Told(run), std::vector<std::string>{"You shoot first"});
     // The mode link tells of its key.
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(s.Label3.widget());
     ASSERT_NE(link, nullptr);
     EXPECT_NE(link->text(QAccessible::Description).indexOf("G changes the game mode"), -1);
+}
+
+// A letter typed into the full name box is refused; the box shows nothing of it, so it
+// is told. A letter that fits is not.
+TEST(SpokenGame, TheFullNameBoxTellsItRefusesALetter) {
+    GameDriver run;
+    Key(Qt::Key_Return);
+    auto& menu = run.game->Menu();
+    ASSERT_TRUE(menu.Visible());
+    menu.Text1.SetFocus();
+    ASSERT_TRUE(menu.Text1.HasFocus());
+    Key(Qt::Key_End);
+    Told(run);
+    Key(Qt::Key_X);
+    EXPECT_EQ(Told(run), std::vector<std::string>{"8 letters at most"});
+    EXPECT_EQ(menu.Text1.Text(), "Honduras");
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_X);
+    EXPECT_EQ(Told(run), std::vector<std::string>{});
+    EXPECT_EQ(menu.Text1.Text(), "Hondurax");
 }
 
 // The aim is told where it stops once the keys are quiet, not at every step; A reads it
@@ -98,9 +125,8 @@ TEST(SpokenGame, TheAimIsToldWhereItStopsAndReadByA) {
     auto& m = run.game->Match();
     Told(run);
     Key(Qt::Key_Left);
-    EXPECT_EQ(Told(run), std::vector<std::string>{
-                             "aim at the goal's centre, 12 above the goal line; arrows move it, "
-                             "Space kicks, A reads the aim and the ball"});
+    EXPECT_EQ(Told(run),
+              std::vector<std::string>{"Aim at the centre, 12 up. Arrows move it, Space kicks"});
     for (int i = 0; i < 6; ++i) Key(Qt::Key_Left);
     Key(Qt::Key_Down, Qt::ShiftModifier);
     Key(Qt::Key_Down, Qt::ShiftModifier);
@@ -108,37 +134,31 @@ TEST(SpokenGame, TheAimIsToldWhereItStopsAndReadByA) {
     run.rt.Advance(100);
     EXPECT_TRUE(Told(run).empty());
     run.rt.Advance(1000);
-    EXPECT_EQ(Told(run),
-              std::vector<std::string>{"aim 6 left of the goal's centre, 8 below the goal line"});
+    EXPECT_EQ(Told(run), std::vector<std::string>{"Aim 6 left, 8 down"});
     const std::int32_t ballX = platform::RoundHalfEven(m.Shape2.Left() + match::kBallOffset);
     const std::int32_t ballY = platform::RoundHalfEven(m.Shape2.Top() + match::kBallOffset);
     Key(Qt::Key_A);
     const std::vector<std::string> read = Told(run);
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].rfind("aim 6 left of the goal's centre, 8 below the goal line; ball ", 0), 0u)
-        << read[0];
     // The ball's spot in the same words, measured from where it is drawn.
-    const std::string ball = read[0].substr(read[0].find("; ball ") + 7);
     const std::int32_t across = ballX - (match::kLeftPostX + match::kRightPostX) / 2;
-    EXPECT_NE(ball.find(across == 0  ? std::string("at the goal's centre")
-                        : across < 0 ? std::to_string(-across) + " left"
-                                     : std::to_string(across) + " right"),
-              std::string::npos)
-        << ball;
-    EXPECT_NE(ball.find(std::to_string(ballY - match::kGoalLineY) + " below the goal line"),
-              std::string::npos)
-        << ball;
+    EXPECT_EQ(read[0], "Aim 6 left, 8 down. Ball " +
+                           (across == 0  ? std::string("at the centre")
+                            : across < 0 ? std::to_string(-across) + " left"
+                                         : std::to_string(across) + " right") +
+                           ", " + std::to_string(ballY - match::kGoalLineY) + " down");
     // A kick makes an aim waiting to be told old news.
     Key(Qt::Key_Right);
     Key(Qt::Key_Space);
     run.rt.Advance(1000);
-    for (const std::string& t : Told(run)) EXPECT_EQ(t.rfind("aim ", 0), std::string::npos) << t;
+    for (const std::string& t : Told(run)) EXPECT_EQ(t.rfind("Aim ", 0), std::string::npos) << t;
 }
 
-// One whole match each way round: every turn opening tells whose turn it is, the
-// player's with the stars left; the computer's approach kick and each star spent are
-// told with the side's name; the player's short kick tells what can be done.
-TEST(SpokenGame, EveryTurnTellsWhoShootsAndEveryKickItsSide) {
+// One whole match each way round: each turn's result is one utterance with who kicked,
+// the star a kick cost and the score from the player's side; the player's turns open
+// with the stars left, the computer's in silence; the player's short kick tells what can
+// be done.
+TEST(SpokenGame, EveryResultTellsWhoKickedAndTheScore) {
     for (const bool invert : {false, true}) {
         SCOPED_TRACE(invert ? "the computer first" : "the player first");
         GameDriver run;
@@ -152,7 +172,7 @@ TEST(SpokenGame, EveryTurnTellsWhoShootsAndEveryKickItsSide) {
         }
         auto& m = run.game->Match();
         ASSERT_TRUE(m.Visible());
-        const std::string opponent = Module1.TeamName[2];
+        const std::string opponent = platform::SpokenWords(Module1.TeamName[2]);
         std::vector<std::string> told;
         int turn = 0;
         while (run.WaitForPlayersTurn() && turn < 20) {
@@ -170,43 +190,93 @@ TEST(SpokenGame, EveryTurnTellsWhoShootsAndEveryKickItsSide) {
             }
             ++turn;
             for (const std::string& t : Told(run)) told.push_back(t);
-            if (invert && turn == 1) {
-                // The computer shot first, yet the player's side is told first.
-                EXPECT_EQ(m.lbl.AccessibleName().rfind("Honduras 0, " + opponent + " ", 0), 0u)
-                    << m.lbl.AccessibleName();
-            }
         }
         for (const std::string& t : Told(run)) told.push_back(t);
         ASSERT_EQ(turn, 5) << Joined(told);
 
-        // The turn openings, in the order played.
-        std::vector<std::string> openings;
+        const std::regex opening(R"(^Your kick, (no stars|1 star|[2-5] stars)$)");
+        const std::regex player(
+            R"(^(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.*)$)");
+        const std::regex computer(
+            "^" + opponent + R"( (?:uses a star and )?(scores|is caught|misses|skips)\. (.*)$)");
+        int openings = 0;
+        std::vector<bool> results;  // whose, in the order told: true for the player's
+        std::int32_t goals[2] = {0, 0};
         for (const std::string& t : told) {
-            if (t.find(" to shoot") != std::string::npos) openings.push_back(t);
-        }
-        ASSERT_EQ(openings.size(), 10u) << Joined(told);
-        for (std::size_t i = 0; i < openings.size(); ++i) {
-            const bool players = (i % 2 == 0) != invert;
-            SCOPED_TRACE(openings[i]);
-            if (players) {
-                EXPECT_EQ(openings[i].rfind("Honduras to shoot, ", 0), 0u);
-                EXPECT_NE(openings[i].find(" bonus star"), std::string::npos);
-            } else {
-                EXPECT_EQ(openings[i], opponent + " to shoot");
+            SCOPED_TRACE(t);
+            std::smatch match;
+            if (std::regex_match(t, opening)) {
+                ++openings;
+            } else if (std::regex_match(t, match, player) || std::regex_match(t, match, computer)) {
+                const bool players = t.rfind(opponent + " ", 0) != 0;
+                results.push_back(players);
+                if (match[1] == "You score" || match[1] == "scores") ++goals[players ? 0 : 1];
+                EXPECT_EQ(match[2].str(), match::SpokenScoreNow(goals[0], goals[1]));
             }
         }
+        EXPECT_EQ(openings, 5) << Joined(told);
+        ASSERT_EQ(results.size(), 10u) << Joined(told);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i], (i % 2 == 0) != invert) << "result " << i;
+        }
         const std::string all = Joined(told);
-        EXPECT_NE(all.find("[the ball stopped on the pitch; kick again for a star, or S to skip; "
-                           "2 stars left]"),
+        EXPECT_NE(all.find("[Short. Kick again for a star, or S to skip. 2 stars left]"),
                   std::string::npos)
             << all;
-        EXPECT_NE(all.find("Honduras spent a star, 1 left"), std::string::npos) << all;
-        EXPECT_NE(all.find(opponent + " makes an approach kick; the ball stopped on the pitch"),
-                  std::string::npos)
-            << all;
-        EXPECT_NE(all.find(opponent + " spent a star, 1 left"), std::string::npos) << all;
-        EXPECT_NE(all.find(opponent + " spent a star, 0 left"), std::string::npos) << all;
+        EXPECT_NE(all.find("[Star spent. You "), std::string::npos) << all;
+        EXPECT_NE(all.find(opponent + " uses a star and "), std::string::npos) << all;
+        // Nothing a screen reader would name as a symbol.
+        for (const std::string& t : told) EXPECT_EQ(t, platform::SpokenWords(t));
     }
+}
+
+// A screen reader drops what it is saying at any key: a key while the computer plays or
+// a result shows may have cut the result short, and the player's next turn tells it
+// again first. R tells the last result, the score and the turns at any time.
+TEST(SpokenGame, AResultAKeyMayHaveCutIsToldAgainAndRRepeatsIt) {
+    GameDriver run;
+    OpenSetup(run);
+    Key(Qt::Key_Return);
+    auto& m = run.game->Match();
+    ASSERT_TRUE(run.WaitForPlayersTurn());
+    Told(run);
+    Key(Qt::Key_R);
+    EXPECT_EQ(Told(run), std::vector<std::string>{"No kick yet. 0 all, turns 0 and 0"});
+    const std::string opponent = platform::SpokenWords(Module1.TeamName[2]);
+
+    // A patient turn: nothing pressed while the computer plays.
+    Key(Qt::Key_Space);  // shows the aim
+    Key(Qt::Key_Space);
+    if (run.PlayersTurn()) Key(Qt::Key_S);
+    ASSERT_TRUE(run.WaitForPlayersTurn());
+    std::vector<std::string> told = Told(run);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().rfind("Your kick, ", 0), 0u) << Joined(told);
+    std::string last;
+    for (const std::string& t : told) {
+        if (t.rfind(opponent + " ", 0) == 0) last = t;
+    }
+    ASSERT_FALSE(last.empty()) << Joined(told);
+
+    Key(Qt::Key_R);
+    EXPECT_EQ(Told(run), std::vector<std::string>{last + ", turns 1 and 1"});
+
+    // An impatient one: a key while the computer's result shows.
+    Key(Qt::Key_Space);
+    if (run.PlayersTurn()) Key(Qt::Key_S);
+    for (int step = 0; step < 1000 && !m.State().ComputerTurn(); ++step) run.rt.Advance(50);
+    for (int step = 0; step < 1000 && !m.State().ResultShowing(); ++step) run.rt.Advance(50);
+    ASSERT_TRUE(m.State().ResultShowing());
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(run.WaitForPlayersTurn());
+    told = Told(run);
+    ASSERT_FALSE(told.empty());
+    last.clear();
+    for (const std::string& t : told) {
+        if (t.rfind(opponent + " ", 0) == 0 && t.find("Your kick") == std::string::npos) last = t;
+    }
+    ASSERT_FALSE(last.empty()) << Joined(told);
+    EXPECT_EQ(told.back().rfind(last + ". Your kick, ", 0), 0u) << Joined(told);
 }
 
 // After a tour the tournament window tells its results, the player's place and points
@@ -228,14 +298,15 @@ TEST(SpokenGame, ATourTellsItsResultsThePlayersPlaceAndTheStandingsRows) {
     }
     ASSERT_TRUE(t.Visible());
     const std::vector<std::string> told = Told(run);
-    const std::string place = "Honduras: place " + std::to_string(Module1.Standings[0][1]) +
+    const std::string place = "Honduras place " + std::to_string(Module1.Standings[0][1]) +
                               " of 6, " + std::to_string(Module1.Standings[1][0]) +
                               (Module1.Standings[1][0] == 1 ? " point" : " points");
     const std::string all = Joined(told);
-    EXPECT_NE(all.find("[Tour 1 results: Honduras versus " + Module1.TeamName[2] + ", " +
-                       std::to_string(Module1.LastScore[0]) + " to " +
-                       std::to_string(Module1.LastScore[1]) + "; "),
-              std::string::npos)
+    EXPECT_NE(
+        all.find("[Tour 1 results. Honduras versus " + platform::SpokenWords(Module1.TeamName[2]) +
+                 ", " + std::to_string(Module1.LastScore[0]) + " to " +
+                 std::to_string(Module1.LastScore[1]) + ". "),
+        std::string::npos)
         << all;
     EXPECT_NE(all.find(place), std::string::npos) << all;
     EXPECT_NE(all.find("Button now reads End tour"), std::string::npos) << all;
@@ -252,20 +323,21 @@ TEST(SpokenGame, ATourTellsItsResultsThePlayersPlaceAndTheStandingsRows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::size_t team = r + 1;
         SCOPED_TRACE(rows[r]);
-        EXPECT_EQ(rows[r].rfind(Module1.TeamName[team] + ", place " +
+        EXPECT_EQ(rows[r].rfind(platform::SpokenWords(Module1.TeamName[team]) + ", place " +
                                     std::to_string(Module1.Standings[0][team]) + ", total " +
                                     std::to_string(Module1.Standings[team][0]) + " point",
                                 0),
                   0u);
     }
-    EXPECT_NE(
-        rows[0].find(std::to_string(Module1.Standings[1][2]) + " against " + Module1.TeamName[2]),
-        std::string::npos);
-    EXPECT_NE(rows[0].find("not played against " + Module1.TeamName[3]), std::string::npos);
+    EXPECT_NE(rows[0].find(std::to_string(Module1.Standings[1][2]) + " against " +
+                           platform::SpokenWords(Module1.TeamName[2])),
+              std::string::npos);
+    EXPECT_NE(rows[0].find("not played against " + platform::SpokenWords(Module1.TeamName[3])),
+              std::string::npos);
 
     Key(Qt::Key_Space);  // End tour
     const std::string next = Joined(Told(run));
-    EXPECT_NE(next.find("[Tour 2 Honduras versus "), std::string::npos) << next;
+    EXPECT_NE(next.find("[Tour 2. Honduras versus "), std::string::npos) << next;
     EXPECT_NE(next.find("Button now reads Begin tour"), std::string::npos) << next;
 }
 

@@ -8,6 +8,7 @@ end in a result box that takes Enter. Ends when the main menu is back after the 
 match, with its size on the last line of the output: "menu WIDTH HEIGHT".
 Usage: wayland_drive.py KEYBOARD_DISPLAY GAME_PID"""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -95,7 +96,8 @@ def wait_for(what, probe, seconds=30):
 
 def titled(shown, title):
     """Whether a window's accessible name is its title, or its title and what it is."""
-    return shown == title or shown.startswith(title + ": ")
+    words = " ".join(re.sub(r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]", " ", title).split())
+    return shown == words or shown.startswith(words + ", ")
 
 
 def window_named(name, other=None):
@@ -124,8 +126,9 @@ def check_window(name, width, height, other=None):
     return window
 
 
-def find_role(accessible, role, depth=0):
-    """The first descendant with the role that is on screen."""
+def find_role(accessible, role, depth=0, names=None):
+    """The first descendant with the role, and one of the names if given, that is on
+    screen."""
     if depth > 8:
         return None
     for i in range(fresh(accessible).get_child_count()):
@@ -133,11 +136,12 @@ def find_role(accessible, role, depth=0):
         if child is None:
             continue
         try:
-            if child.get_role() == role and states(child).contains(Atspi.StateType.SHOWING):
+            if (child.get_role() == role and (names is None or child.get_name() in names)
+                    and states(child).contains(Atspi.StateType.SHOWING)):
                 return child
         except gi.repository.GLib.Error:
             continue
-        found = find_role(child, role, depth + 1)
+        found = find_role(child, role, depth + 1, names)
         if found is not None:
             return found
     return None
@@ -163,7 +167,8 @@ def play(match, round_number):
             raise Failure(f"match {round_number}: the game ended during the match")
         if time.monotonic() > deadline:
             raise Failure(f"match {round_number}: no result box within 120 s")
-        banner = find_role(match, Atspi.Role.NOTIFICATION)
+        # The result banner, named by the result it shows.
+        banner = find_role(match, Atspi.Role.LABEL, names=("Goal", "Caught", "Missed", "Skipped"))
         if banner is None and states(match).contains(Atspi.StateType.ACTIVE):
             # Enter kicks at the aim; S skips what is left of a turn whose ball fell short.
             key("Return", "s")
