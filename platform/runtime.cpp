@@ -384,9 +384,13 @@ void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& ti
     box.setWindowTitle(detail::ToQt(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(detail::ToQt(prompt));
+    if (spoken.empty()) return;
+    // Screen readers read a box by its text's label (Orca 43) or by the box's own
+    // description before its text (Orca 48): both carry the spoken words, while the
+    // text itself stays what the box shows, for flat review and braille.
+    box.setAccessibleDescription(detail::ToQt(spoken));
     // The toolkit's own name for the label that shows the prompt.
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        label && !spoken.empty()) {
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         label->setAccessibleName(detail::ToQt(spoken));
     }
     box.setIcon(QMessageBox::NoIcon);

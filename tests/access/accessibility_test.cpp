@@ -404,6 +404,7 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     std::vector<std::string> saidBeforeBox;
     bool boxHeard = false;
     std::string boxLabelName;
+    std::string boxDescription;
     rt.OnMessage([&](const platform::MessageRecord&) {
         rt.Flush();
         for (const platform::SaidRecord& said : rt.Said()) {
@@ -423,6 +424,7 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
         ASSERT_NE(label, nullptr);
         QAccessibleInterface* iface = Iface(label);
         boxLabelName = Str(iface->text(QAccessible::Name));
+        boxDescription = Str(Iface(box)->text(QAccessible::Description));
     });
     int playerTurns = 0;
     while (WaitForPlayersTurn()) {
@@ -477,6 +479,7 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     const std::string spoken = match::SpokenMatchEnd("Honduras", goals[0], opponent, goals[1]);
     EXPECT_EQ(box.spoken, spoken);
     EXPECT_EQ(boxLabelName, spoken);
+    EXPECT_EQ(boxDescription, spoken);
 }
 
 // A window with the controls whose words a screen reader reads: a label and a button
