@@ -443,8 +443,7 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     // The results, in the order played, each with its score; the player's side shoots
     // first.
     const std::regex player(R"(^(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.*)$)");
-    const std::regex computer("^" + opponent +
-                              R"( (?:uses a star and )?(scores|is caught|misses|skips)\. (.*)$)");
+    const std::regex computer("^" + opponent + R"( (scores|is caught|misses|skips)\. (.*)$)");
     std::int32_t goals[2] = {0, 0};
     int results = 0;
     int openings = 0;
