@@ -116,7 +116,7 @@ std::string SpokenResult(const std::string& kicker, bool player, TurnResult resu
                 return words + "You skip";
         }
     }
-    std::string words = platform::SpokenWords(kicker) + (starSpent ? " uses a star and " : " ");
+    std::string words = platform::SpokenWords(kicker) + " ";
     switch (result) {
         case TurnResult::Goal:
             return words + "scores";

@@ -37,8 +37,9 @@ std::string SpokenScoreNow(std::int32_t playerGoals, std::int32_t otherGoals);
 std::string SpokenTurns(std::int32_t playerTurns, std::int32_t otherTurns);
 // A turn's result with who kicked: the player's "You score", "Caught", "You miss", "You
 // skip"; the computer's "Ko 1 scores", "Ko 1 is caught", "Ko 1 misses", "Ko 1 skips". A
-// kick paid with a star says so first: "Star spent. You score", "Ko 1 uses a star and
-// scores".
+// kick of the player's paid with a star says so first: "Star spent. You score". The
+// computer's star, spent on nearly every turn while it has one, is left to its star
+// line: a second of speech in a turn that has none to spare.
 std::string SpokenResult(const std::string& kicker, bool player, TurnResult result, bool starSpent);
 // The player's turn opens: "Your kick, 2 stars".
 std::string SpokenTurnOpening(std::int32_t stars);

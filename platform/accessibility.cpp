@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 #include <QtGlobal>
 
 #include <deque>
@@ -155,6 +158,113 @@ public:
                 return QAccessibleWidget::text(t);
         }
     }
+};
+
+// The name box. The toolkit's own reports every character as an attribute run of no
+// length, and Orca 43, which reads a line run by run, then reads the name one letter
+// short; here the whole text is one run, the rest as the toolkit's.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText), m_edit(edit) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return m_edit->text();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+        Replace(text);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !m_edit->isReadOnly();
+        state.readOnly = m_edit->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    // Text.
+    QString text(int start, int end) const override {
+        return m_edit->text().mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(m_edit->text().size()); }
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !m_edit->hasSelectedText()) return;
+        *start = m_edit->selectionStart();
+        *end = *start + static_cast<int>(m_edit->selectedText().size());
+    }
+    int selectionCount() const override { return m_edit->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) m_edit->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) m_edit->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return m_edit->cursorPosition(); }
+    void setCursorPosition(int position) override { m_edit->setCursorPosition(position); }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        if (offset < 0 || offset > *end) *start = *end = offset;
+        return {};
+    }
+    // Where the toolkit draws the text: from the left of the contents, past the box's
+    // own small margin, as a name this short never scrolls.
+    QRect characterRect(int offset) const override {
+        const QString shown = m_edit->text();
+        if (offset < 0 || offset >= shown.size()) return {};
+        const QFontMetrics metrics(m_edit->font());
+        const QRect contents = m_edit->contentsRect();
+        const int left =
+            contents.left() + kTextMargin + metrics.horizontalAdvance(shown.left(offset));
+        const int width = metrics.horizontalAdvance(shown.mid(offset, 1));
+        const int top = contents.top() + (contents.height() - metrics.height()) / 2;
+        return QRect(m_edit->mapToGlobal(QPoint(left, top)), QSize(width, metrics.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = m_edit->mapFromGlobal(point);
+        if (!m_edit->rect().contains(local)) return -1;
+        return m_edit->cursorPositionAt(local);
+    }
+    void scrollToSubstring(int, int) override {}
+
+    // Editable text, through the box's own limit.
+    void deleteText(int start, int end) override {
+        Replace(m_edit->text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString& text) override {
+        Replace(m_edit->text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        Replace(m_edit->text().replace(start, end - start, text));
+    }
+
+private:
+    // The box's horizontal margin inside its frame, as the toolkit lays out its text.
+    static constexpr int kTextMargin = 2;
+
+    void Replace(QString text) {
+        if (m_edit->isReadOnly()) return;
+        int position = static_cast<int>(text.size());
+        if (const QValidator* validator = m_edit->validator()) validator->validate(text, position);
+        m_edit->setText(text);
+    }
+
+    QLineEdit* m_edit;
 };
 
 // Buttons and the check box, pressed by assistive technology through the same gate as a
@@ -464,6 +574,10 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* note = qobject_cast<QLabel*>(object);
         note && dynamic_cast<FormWidget*>(note->window())) {
         return new NoteAccessible(note);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(object);
+        edit && dynamic_cast<FormWidget*>(edit->window())) {
+        return new LineEditAccessible(edit);
     }
     auto* button = qobject_cast<QAbstractButton*>(object);
     if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button)) &&

@@ -385,10 +385,13 @@ void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& ti
     box.setTextFormat(Qt::PlainText);
     box.setText(detail::ToQt(prompt));
     if (spoken.empty()) return;
-    // Screen readers read a box by its text's label (Orca 43) or by the box's own
-    // description before its text (Orca 48): both carry the spoken words, while the
-    // text itself stays what the box shows, for flat review and braille.
+        // The spoken words, where the screen reader of the desktop looks for them, while the
+        // text stays what the box shows, for flat review and braille: Orca 43, with the
+        // toolkits before 6.8, reads the name of the box's label, and its description too
+        // when it has one; Orca 48 reads the box's description and nothing else.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     box.setAccessibleDescription(detail::ToQt(spoken));
+#endif
     // The toolkit's own name for the label that shows the prompt.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         label->setAccessibleName(detail::ToQt(spoken));

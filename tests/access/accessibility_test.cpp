@@ -443,8 +443,7 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     // The results, in the order played, each with its score; the player's side shoots
     // first.
     const std::regex player(R"(^(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.*)$)");
-    const std::regex computer("^" + opponent +
-                              R"( (?:uses a star and )?(scores|is caught|misses|skips)\. (.*)$)");
+    const std::regex computer("^" + opponent + R"( (scores|is caught|misses|skips)\. (.*)$)");
     std::int32_t goals[2] = {0, 0};
     int results = 0;
     int openings = 0;
@@ -479,7 +478,52 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     const std::string spoken = match::SpokenMatchEnd("Honduras", goals[0], opponent, goals[1]);
     EXPECT_EQ(box.spoken, spoken);
     EXPECT_EQ(boxLabelName, spoken);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     EXPECT_EQ(boxDescription, spoken);
+#else
+    EXPECT_EQ(boxDescription, "");
+#endif
+}
+
+// The name box reads as one run of text, whole, with each character where it is drawn;
+// what assistive technology types into it keeps to its limit.
+TEST_F(AccessTest, TheNameBoxReadsItsTextWholeAndKeepsItsLimit) {
+    Click(game->Notice().Command1);
+    rt.Flush();
+    const platform::TextBox& box = game->Menu().Text1;
+    QAccessibleInterface* iface = Iface(box.widget());
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->characterCount(), 8);
+    EXPECT_EQ(Str(text->text(0, 8)), "Honduras");
+    EXPECT_EQ(Str(iface->text(QAccessible::Value)), "Honduras");
+    int start = -1;
+    int end = -1;
+    text->attributes(3, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 8));
+    const QRect bounds = iface->rect();
+    int lastLeft = -1;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE("character " + std::to_string(i));
+        const QRect character = text->characterRect(i);
+        ASSERT_FALSE(character.isEmpty());
+        EXPECT_TRUE(bounds.contains(character)) << character.x() << "," << character.y();
+        EXPECT_GT(character.left(), lastLeft);
+        lastLeft = character.left();
+        EXPECT_EQ(text->offsetAtPoint(character.center() - QPoint(character.width() / 4, 0)), i);
+    }
+    EXPECT_TRUE(text->characterRect(8).isEmpty());
+    // Typed through the interface, as by a screen reader's braille keys: the ninth
+    // letter is refused as a typed one is.
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->insertText(8, QStringLiteral("x"));
+    EXPECT_EQ(box.Text(), "Honduras");
+    editable->replaceText(0, 8, QStringLiteral("Ko"));
+    EXPECT_EQ(box.Text(), "Ko");
+    editable->deleteText(1, 2);
+    EXPECT_EQ(box.Text(), "K");
+    EXPECT_TRUE(iface->state().editable);
 }
 
 // A window with the controls whose words a screen reader reads: a label and a button

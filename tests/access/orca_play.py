@@ -19,7 +19,7 @@ PLAYER = "Honduras"
 TURNS = 10  # "Game: 5 shoots": five turns each
 # A turn's result, one utterance with the score it brought, from the player's side.
 PLAYERS_RESULT = r"(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.+?)\.?$"
-COMPUTERS_RESULT = r"^(.+?) (?:uses a star and )?(scores|is caught|misses|skips)\. (.+?)\.?$"
+COMPUTERS_RESULT = r"^(.+?) (scores|is caught|misses|skips)\. (.+?)\.?$"
 OPENING = r"Your kick, (no stars|1 star|[2-5] stars)"
 # Symbols Orca names at its default punctuation level.
 NAMED_SYMBOLS = r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]"
@@ -333,7 +333,12 @@ class Player:
         else:
             final = "%s wins %d to %d" % (opponent, goals[1], goals[0])
         m = self.hear(r"^(%s)\.?$" % re.escape(final), "the final score of the %s" % what)
+        said_at = self.at[0]
         self.hear(r"^OK " + BUTTON, "the message box's OK button")
+        # Once: a reader that found the words in two places would say them twice.
+        again = [w for w in self.t.said[said_at + 1:self.at[0]] if w.rstrip(".") == final]
+        if again:
+            raise Failure("the final score of the %s was said twice" % what)
         self.key("Return")
         return m.group(1)
 
@@ -346,6 +351,11 @@ def play(t):
     p.key("Return")
     heard["menu"] = p.window("Kickmoor - Main", "main menu")
     p.focus("Single Match")
+    # On the way, the name box: its whole name, not a letter short.
+    t.poll()
+    short = [w for w in t.said if re.match(r"^%s\b" % re.escape(PLAYER[:-1]) + r"(?!%s)" % PLAYER[-1], w)]
+    if short:
+        raise Failure("the name box was read as %r" % short[0])
 
     # Setup: the opponent is told as the window opens; the mode flips twice by G.
     p.key("Return")

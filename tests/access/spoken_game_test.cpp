@@ -197,8 +197,7 @@ TEST(SpokenGame, EveryResultTellsWhoKickedAndTheScore) {
         const std::regex opening(R"(^Your kick, (no stars|1 star|[2-5] stars)$)");
         const std::regex player(
             R"(^(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.*)$)");
-        const std::regex computer(
-            "^" + opponent + R"( (?:uses a star and )?(scores|is caught|misses|skips)\. (.*)$)");
+        const std::regex computer("^" + opponent + R"( (scores|is caught|misses|skips)\. (.*)$)");
         int openings = 0;
         std::vector<bool> results;  // whose, in the order told: true for the player's
         std::int32_t goals[2] = {0, 0};
@@ -224,7 +223,6 @@ TEST(SpokenGame, EveryResultTellsWhoKickedAndTheScore) {
                   std::string::npos)
             << all;
         EXPECT_NE(all.find("[Star spent. You "), std::string::npos) << all;
-        EXPECT_NE(all.find(opponent + " uses a star and "), std::string::npos) << all;
         // Nothing a screen reader would name as a symbol.
         for (const std::string& t : told) EXPECT_EQ(t, platform::SpokenWords(t));
     }
