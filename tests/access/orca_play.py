@@ -290,14 +290,17 @@ class Player:
             self.key("s")
 
     def read_standings(self, teams, place, points):
-        """Walks the tournament window line by line with Orca's flat review and checks
-        one row per team, in the drawn order, that agrees with what was said."""
+        """Walks the tournament window line by line with Orca's flat review, which reads
+        the screen's own text, and checks one row per team as drawn ("Ko-3 - 4 X 2 X X X
+        2": name, place, the points against each other team or X where not yet played,
+        total), in the drawn order, that agrees with what was said."""
         self.key("KP_Up", listen=True)
-        self.hear(r"^Tour 1 End tour$", "flat review's first line")
+        self.hear(r"^Tour #1 End tour$", "flat review's first line, as shown")
         rows = []
         while len(rows) < len(teams):
             self.key("KP_Page_Up", listen=True)
-            m = self.hear(r"^(\S+), place ([1-6]), total (\d+) points?: (.*)$", "standings row %d" % (len(rows) + 1))
+            m = self.hear(r"^(\S+) - ([1-6]) ((?:(?:\d+|X) ){5})(\d+)$",
+                          "standings row %d as drawn" % (len(rows) + 1))
             rows.append(m)
         names = [r.group(1) for r in rows]
         if names != teams:
@@ -305,12 +308,12 @@ class Player:
         if sorted(int(r.group(2)) for r in rows) != list(range(1, 7)):
             raise Failure("the places read are not 1 to 6: %r" % [r.group(0) for r in rows])
         for r in rows:
-            cells = re.findall(r"(\d+) against (\S+?)(?:,|$)", r.group(4))
-            if sum(int(c[0]) for c in cells) != int(r.group(3)):
+            cells = [int(c) for c in r.group(3).split() if c != "X"]
+            if sum(cells) != int(r.group(4)):
                 raise Failure("the row %r: its points against each team do not add up to its total" % r.group(0))
-        mine = (int(rows[0].group(2)), int(rows[0].group(3)))
+        mine = (int(rows[0].group(2)), int(rows[0].group(4)))
         if mine != (place, points):
-            raise Failure("the player's row says place %d, %d points; Orca was told place %d, %d points"
+            raise Failure("the player's row shows place %d, %d points; Orca was told place %d, %d points"
                           % (mine[0], mine[1], place, points))
 
     def match_end(self, what):
