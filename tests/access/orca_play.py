@@ -4,9 +4,9 @@ Usage: orca_play.py ORCA_DEBUG_LOG TRANSCRIPT_OUT GAME_PID
 
 Every key goes to the focused window through the X server; every step waits for what
 Orca said, read from the "SPEECH OUTPUT" lines of Orca's own debug log, and every check
-is made on those words. It plays one whole single match and one tournament tour, then
-reads the standings with Orca's flat review. The words heard are written to
-TRANSCRIPT_OUT as the run goes.
+is made on those words. It plays one whole single match and one tournament tour, reads
+the score line with Orca's flat review after the first kick of each match, and the
+standings after the tour. The words heard are written to TRANSCRIPT_OUT as the run goes.
 """
 
 import os
@@ -256,6 +256,7 @@ class Player:
                     raise Failure("turn %d: heard %r to shoot, expected %s" % (turn, shooter, opponent))
             if players_turn:
                 self.kick(turn, aim_check and turn == 1)
+                if turn == 1: self.review_score_line()
             m = self.hear(r"%s: %s" % (re.escape(shooter), RESULTS), "turn %d's result with %s's name" % (turn, shooter))
             if m.group(1) == "Goal!":
                 goals[shooter] += 1
@@ -315,6 +316,33 @@ class Player:
         if mine != (place, points):
             raise Failure("the player's row shows place %d, %d points; Orca was told place %d, %d points"
                           % (mine[0], mine[1], place, points))
+
+    def review_score_line(self):
+        """Once the player's kick has been told, reads the match window with Orca's flat
+        review: it starts on the focused pitch, and the next line is the score line as
+        shown ("1:0 (1:0)", the player's side first), not its spoken words. It must show
+        the score Orca was told last before, or the next one, should the opponent have
+        kicked meanwhile. Flat review is then left, and the listener goes on from where it
+        was."""
+        back = self.at
+        told = re.compile(r"%s (\d+), \S+ (\d+), turns (\d+) and (\d+)" % re.escape(PLAYER))
+        self.hear(told.pattern, "the score after the player's kick")
+        self.key("KP_Up", listen=True)
+        self.hear(r"^Pitch$", "flat review's line of the focused pitch")
+        self.key("KP_Page_Up", listen=True)
+        m = self.hear(r"^(\d+):(\d+) \((\d+):(\d+)\)(?: \S+)?$", "the score line as shown, by flat review")
+        shown = tuple(int(g) for g in m.groups())
+        before = [tuple(int(g) for g in t.groups())
+                  for i in range(back[0], self.at[0])
+                  for t in told.finditer(self.t.said[i], back[1] if i == back[0] else 0)]
+        if shown != before[-1]:
+            m = self.hear(told.pattern, "the score the screen showed, %r, told after it" % (shown,))
+            after = tuple(int(g) for g in m.groups())
+            if after != shown:
+                raise Failure("flat review read the score line as %r; Orca was told %r before, %r after"
+                              % (shown, before[-1], after))
+        self.press("KP_Subtract", r"^Leaving flat review\.$", "flat review left")
+        self.at = back
 
     def match_end(self, what):
         """The message box that ends a match: read, then closed by its OK button."""
