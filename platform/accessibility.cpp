@@ -757,6 +757,13 @@ void LeaveOutHiddenChanges() {
     if (previous != PassOnShownChanges) g_passOn = previous;
 }
 
+void RenewAccessible(QWidget* widget) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+}
+
 void Notify(QWidget* widget, int type) {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent event(widget, static_cast<QAccessible::Event>(type));

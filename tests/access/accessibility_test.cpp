@@ -527,6 +527,28 @@ TEST_F(AccessTest, TheNameBoxReadsItsTextWholeAndKeepsItsLimit) {
     EXPECT_TRUE(iface->state().editable);
 }
 
+// A label that shows again is a new element, whose state a screen reader asks afresh:
+// one it first saw hidden it would take for hidden ever after, and flat review would
+// leave the result banner out. Shown already, it stays the element it is.
+TEST_F(AccessTest, ALabelThatShowsAgainIsANewElement) {
+    Listening listening;
+    OpenMatch();
+    match::Form1& m = game->Match();
+    ASSERT_FALSE(m.Label1.Visible());
+    const QAccessible::Id hidden = QAccessible::uniqueId(Iface(m.Label1.widget()));
+    EXPECT_TRUE(Iface(m.Label1.widget())->state().invisible);
+    m.Label1.SetVisible(true);
+    QAccessibleInterface* shown = Iface(m.Label1.widget());
+    const QAccessible::Id first = QAccessible::uniqueId(shown);
+    EXPECT_NE(first, hidden);
+    EXPECT_FALSE(shown->state().invisible);
+    m.Label1.SetVisible(true);
+    EXPECT_EQ(QAccessible::uniqueId(Iface(m.Label1.widget())), first);
+    m.Label1.SetVisible(false);
+    m.Label1.SetVisible(true);
+    EXPECT_NE(QAccessible::uniqueId(Iface(m.Label1.widget())), first);
+}
+
 // A window with the controls whose words a screen reader reads: a label and a button
 // named by their captions, and a label and a button given names of their own.
 class Sample : public platform::Form {

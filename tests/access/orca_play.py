@@ -253,6 +253,7 @@ class Player:
         name, as said, and the final goals as (player, opponent)."""
         goals = [0, 0]
         opponent = None
+        banner_read = False
         for turn in range(1, TURNS + 1):
             players_turn = turn % 2 == 1
             if players_turn:
@@ -263,6 +264,8 @@ class Player:
                     goals[0] += 1
                 if turn == 1:
                     self.review_score_line(goals)
+                elif not banner_read:
+                    banner_read = self.review_banner()
             else:
                 m = self.hear(COMPUTERS_RESULT, "the computer's result in turn %d" % turn)
                 kicker, result, score = m.group(1), m.group(2), m.group(3)
@@ -277,6 +280,8 @@ class Player:
             if score != score_words(*goals):
                 raise Failure("turn %d: heard the score %r, the results heard make %r"
                               % (turn, score, score_words(*goals)))
+        if not banner_read:
+            raise Failure("flat review never read the result banner while it showed")
         return opponent, tuple(goals)
 
     def kick(self, turn, aim_check):
@@ -346,6 +351,30 @@ class Player:
                           "which was told as %r" % (m.group(0), score_words(*goals)))
         self.press("KP_Subtract", r"^Leaving flat review\.$", "flat review left")
         self.at = back
+
+    def review_banner(self):
+        """Just after the player's result has been told, while its banner shows for a
+        second and a half, reads the banner's line with flat review: as shown ("G O A L !
+        ! !"), not its spoken word. Returns whether the banner was still there to read; a
+        busy machine may take longer than it shows."""
+        back = self.at
+        self.key("KP_Up", settle=False, listen=True)
+        self.hear(r"^Pitch$", "flat review's line of the focused pitch")
+        self.key("KP_Page_Up", settle=False, listen=True)
+        self.hear(r"^\d+:\d+ \(\d+:\d+\)", "the score line, by flat review")
+        # The star line may come between, on a line of its own.
+        read = False
+        for _ in range(2):
+            self.key("KP_Page_Up", settle=False, listen=True)
+            m = self.hear(r"^(.*)$", "a line below the score line, by flat review")
+            if m.group(1) in ("Goal", "Caught", "Missed", "Skipped"):
+                raise Failure("flat review read the banner by its spoken word %r" % m.group(1))
+            read = m.group(1) in ("G O A L ! ! !", "CATCH!", "m i s s !", "skip shoot")
+            if read:
+                break
+        self.press("KP_Subtract", r"^Leaving flat review\.$", "flat review left")
+        self.at = back
+        return read
 
     def match_end(self, what, opponent, goals):
         """The message box that ends a match: read with the final score, then closed by
