@@ -18,18 +18,20 @@
 #include <deque>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/form_widget.h"
 #include "platform/internal.h"
 #include "platform/runtime.h"
 #include "platform/speech.h"
+#include "platform/text_extents.h"
 
 namespace platform::detail {
 
 namespace {
 
 // The Text interface over text as it is shown, which never changes by it: what flat
-// review and a braille display read.
+// review and a braille display read, each character where it is on screen.
 class VisibleText : public QAccessibleTextInterface {
 public:
     QString text(int start, int end) const override { return Shown().mid(start, end - start); }
@@ -41,18 +43,76 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    QRect characterRect(int offset) const override { return Extents().Box(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return Extents().OffsetAt(point); }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int* start, int* end) const override {
         *start = 0;
         *end = characterCount();
         return {};
     }
+    // Lines are the lines as shown, so that a wrapped text reads line by line; every
+    // other unit is the toolkit's.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        if (type != QAccessible::LineBoundary) {
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        }
+        return ShownLine(offset, -1, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        if (type != QAccessible::LineBoundary) {
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        }
+        return ShownLine(offset, 0, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        if (type != QAccessible::LineBoundary) {
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        }
+        return ShownLine(offset, 1, start, end);
+    }
 
 protected:
     virtual QString Shown() const = 0;
+    // Where the shown text's characters are, in screen coordinates.
+    virtual TextExtents Extents() const = 0;
+
+private:
+    // The line `step` lines after the one that holds `offset`; the end of the text
+    // belongs to the last line.
+    QString ShownLine(int offset, int step, int* start, int* end) const {
+        *start = *end = -1;
+        const QString shown = Shown();
+        if (offset == -1) offset = static_cast<int>(shown.size());
+        const std::vector<std::pair<int, int>> lines = Extents().lines;
+        if (offset < 0 || offset > shown.size() || lines.empty()) return {};
+        std::size_t holding = lines.size() - 1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (offset < lines[i].second) {
+                holding = i;
+                break;
+            }
+        }
+        const auto index = static_cast<std::ptrdiff_t>(holding) + step;
+        if (index < 0 || index >= static_cast<std::ptrdiff_t>(lines.size())) return {};
+        *start = lines[static_cast<std::size_t>(index)].first;
+        *end = lines[static_cast<std::size_t>(index)].second;
+        return shown.mid(*start, *end - *start);
+    }
 };
+
+TextExtents ExtentsOf(const QLabel& label) {
+    return LabelExtents(label);
+}
+
+// A box's message shows in the box's label, which tells where each character is; told
+// here as well, flat review would read the message twice over.
+TextExtents ExtentsOf(const QMessageBox& box) {
+    return Unplaced(box.text());
+}
 
 // A widget whose visible text, its text(), assistive technology reads through the Text
 // interface.
@@ -72,6 +132,9 @@ protected:
 
 private:
     QString Shown() const override { return m_shows->text(); }
+    TextExtents Extents() const override {
+        return ExtentsOf(*m_shows).Translated(m_shows->mapToGlobal(QPoint(0, 0)));
+    }
 
     Shows* m_shows;
 };
@@ -129,7 +192,8 @@ public:
     }
 };
 
-// A notice's text, shown in a framed label, read like any other label.
+// A notice's text, shown in a framed label, and a box's message: read like any other
+// label.
 class NoteAccessible : public TextWidgetAccessible<QLabel> {
 public:
     explicit NoteAccessible(QLabel* note) : TextWidgetAccessible(note, QAccessible::StaticText) {}
@@ -469,6 +533,12 @@ public:
 
 private:
     QString Shown() const override { return isValid() ? m_form->lines[m_index].shown : QString(); }
+    TextExtents Extents() const override {
+        if (!isValid()) return {};
+        const FormWidget::Line& line = m_form->lines[m_index];
+        return DrawnLineExtents(line.shown, line.bounds, m_form->PrintedRuns())
+            .Translated(m_form->mapToGlobal(QPoint(0, 0)));
+    }
 
     QPointer<FormWidget> m_form;
     std::size_t m_index;
@@ -571,9 +641,14 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<LabelWidget*>(object)) return new LabelAccessible(label);
     if (auto* form = dynamic_cast<FormWidget*>(object)) return new FormAccessible(form);
     if (auto* box = qobject_cast<QMessageBox*>(object)) return new BoxAccessible(box);
-    if (auto* note = qobject_cast<QLabel*>(object);
-        note && dynamic_cast<FormWidget*>(note->window())) {
-        return new NoteAccessible(note);
+    if (auto* note = qobject_cast<QLabel*>(object)) {
+        if (dynamic_cast<FormWidget*>(note->window())) return new NoteAccessible(note);
+        // The message of a box, read where it shows as any label is; the box's other
+        // labels (its icon) stay the toolkit's.
+        if (qobject_cast<QMessageBox*>(note->window()) &&
+            note->objectName() == QLatin1String("qt_msgbox_label")) {
+            return new NoteAccessible(note);
+        }
     }
     if (auto* edit = qobject_cast<QLineEdit*>(object);
         edit && dynamic_cast<FormWidget*>(edit->window())) {
@@ -680,6 +755,13 @@ void LeaveOutHiddenChanges() {
     const QAccessible::UpdateHandler previous =
         QAccessible::installUpdateHandler(PassOnShownChanges);
     if (previous != PassOnShownChanges) g_passOn = previous;
+}
+
+void RenewAccessible(QWidget* widget) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
 }
 
 void Notify(QWidget* widget, int type) {

@@ -50,6 +50,12 @@ void LeaveOutHiddenChanges();
 // Sends `type` for `widget` to assistive technology, when any is listening.
 void Notify(QWidget* widget, int type);
 
+// Gives a widget about to show a new accessible element. A screen reader keeps what it
+// learnt of an element: one it first saw hidden it takes for hidden ever after, as the
+// toolkit tells it only that the element now shows, and flat review leaves it out. A new
+// element it asks afresh.
+void RenewAccessible(QWidget* widget);
+
 // The drawn lines of a window were replaced: `before` were there, and the lines at
 // `renamed` have new words.
 void LinesChanged(QWidget* form, std::size_t before, const std::vector<std::size_t>& renamed);

@@ -280,6 +280,9 @@ bool Control::Visible() const {
 }
 
 void Control::SetVisible(bool visible) {
+    if (visible && !m_widget->isVisible() && dynamic_cast<LabelWidget*>(m_widget)) {
+        detail::RenewAccessible(m_widget);
+    }
     m_visible = visible;
     m_widget->setVisible(visible);
 }

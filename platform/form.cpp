@@ -154,6 +154,13 @@ void FormWidget::TakeTaps() {
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
+std::vector<PrintedRun> FormWidget::PrintedRuns() const {
+    std::vector<PrintedRun> runs;
+    for (const PrintedText& item : m_form.Canvas().Printed())
+        runs.emplace_back(item, font(), *this);
+    return runs;
+}
+
 TouchStep TakeTouch(QEvent* event, const std::function<void(const MouseDown&)>& mouseDown) {
     switch (event->type()) {
         case QEvent::TouchBegin:
@@ -300,18 +307,8 @@ void FormPainter::Paint(Form& form, QPainter& painter, const QColor& text) {
             }
         }
     }
-    const auto& printed = form.Canvas().Printed();
-    if (printed.empty()) return;
     painter.setPen(text);
-    QFont base = form.widget()->font();
-    for (const PrintedText& item : printed) {
-        QFont font = base;
-        font.setBold(item.bold);
-        font.setItalic(item.italic);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font);
-        painter.drawText(QPointF(item.x, item.y + metrics.ascent()), detail::ToQt(item.text));
-    }
+    for (const detail::PrintedRun& run : form.m_impl->widget->PrintedRuns()) run.Draw(painter);
 }
 
 Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHeight, FormKind kind)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/text_extents.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -56,6 +57,8 @@ public:
     std::vector<unsigned> lineIds;
     // Takes taps on the client area itself, as presses.
     void TakeTaps();
+    // The texts printed on the surface, laid out where the window paints them.
+    std::vector<PrintedRun> PrintedRuns() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,28 @@ TEST_F(AccessTest, TheNameBoxReadsItsTextWholeAndKeepsItsLimit) {
     EXPECT_TRUE(iface->state().editable);
 }
 
+// A label that shows again is a new element, whose state a screen reader asks afresh:
+// one it first saw hidden it would take for hidden ever after, and flat review would
+// leave the result banner out. Shown already, it stays the element it is.
+TEST_F(AccessTest, ALabelThatShowsAgainIsANewElement) {
+    Listening listening;
+    OpenMatch();
+    match::Form1& m = game->Match();
+    ASSERT_FALSE(m.Label1.Visible());
+    const QAccessible::Id hidden = QAccessible::uniqueId(Iface(m.Label1.widget()));
+    EXPECT_TRUE(Iface(m.Label1.widget())->state().invisible);
+    m.Label1.SetVisible(true);
+    QAccessibleInterface* shown = Iface(m.Label1.widget());
+    const QAccessible::Id first = QAccessible::uniqueId(shown);
+    EXPECT_NE(first, hidden);
+    EXPECT_FALSE(shown->state().invisible);
+    m.Label1.SetVisible(true);
+    EXPECT_EQ(QAccessible::uniqueId(Iface(m.Label1.widget())), first);
+    m.Label1.SetVisible(false);
+    m.Label1.SetVisible(true);
+    EXPECT_NE(QAccessible::uniqueId(Iface(m.Label1.widget())), first);
+}
+
 // A window with the controls whose words a screen reader reads: a label and a button
 // named by their captions, and a label and a button given names of their own.
 class Sample : public platform::Form {
@@ -536,6 +559,180 @@ public:
     platform::Label named{*this, {150, 10, 120, 20}, "3 - 1"};
     platform::Button namedButton{*this, {150, 40, 120, 24}, ">"};
 };
+
+std::string Describe(const QRect& r) {
+    return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+           std::to_string(r.width()) + "x" + std::to_string(r.height()) + ")";
+}
+
+// One kind of element whose text is shown, and what its layout promises.
+struct ShownKind {
+    std::string what;
+    // Hands the element, while it is on screen, to the check.
+    std::function<void(const std::function<void(QAccessibleInterface*)>& check)> reach;
+    bool centredAcross = false;
+    bool centredDown = false;
+    std::size_t lines = 1;
+};
+
+// Where flat review and braille find each character: a box inside the element (a
+// label's inside its frame and margin), the boxes running left to right along a line
+// and down from line to line, the middle of each box hitting its own character, and the
+// lines as shown. A line break takes no room.
+void ExpectEachCharacterWhereShown(QAccessibleInterface* element, const ShownKind& kind) {
+    ASSERT_NE(element, nullptr);
+    QAccessibleTextInterface* text = element->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString shown = text->text(0, text->characterCount());
+    ASSERT_FALSE(shown.trimmed().isEmpty());
+    SCOPED_TRACE("text \"" + Str(shown) + "\"");
+    QRect area = element->rect();
+    // A label's text keeps off its frame and margin.
+    if (auto* label = qobject_cast<QLabel*>(element->object())) {
+        const int margin = label->margin();
+        area =
+            QRect(label->mapToGlobal(label->contentsRect().topLeft()), label->contentsRect().size())
+                .adjusted(margin, margin, -margin, -margin);
+    }
+    QRect inked;
+    QRect previous;
+    for (int i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE("character " + std::to_string(i) + " '" + Str(shown.mid(i, 1)) + "'");
+        const QRect box = text->characterRect(i);
+        if (shown.at(i) == QLatin1Char('\n')) {
+            EXPECT_TRUE(box.isEmpty()) << Describe(box);
+            continue;
+        }
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(area.contains(box)) << Describe(box) << " outside " << Describe(area);
+        if (!previous.isNull()) {
+            const bool along = box.top() == previous.top() && box.left() > previous.left();
+            const bool below = box.top() > previous.bottom();
+            EXPECT_TRUE(along || below) << Describe(box) << " after " << Describe(previous);
+        }
+        EXPECT_EQ(text->offsetAtPoint(box.center()), i) << Describe(box);
+        previous = box;
+        inked |= box;
+    }
+    EXPECT_TRUE(text->characterRect(-1).isEmpty());
+    EXPECT_TRUE(text->characterRect(text->characterCount()).isEmpty());
+    EXPECT_EQ(text->offsetAtPoint(area.topLeft() - QPoint(1, 1)), -1);
+
+    // Line by line, each line one row of boxes, the whole text once.
+    QString joined;
+    std::size_t lines = 0;
+    for (int offset = 0; offset < shown.size();) {
+        int start = -1;
+        int end = -1;
+        const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        ASSERT_EQ(start, offset);
+        ASSERT_GT(end, start);
+        std::set<int> tops;
+        for (int i = start; i < end; ++i) {
+            if (shown.at(i) != QLatin1Char('\n')) tops.insert(text->characterRect(i).top());
+        }
+        EXPECT_LE(tops.size(), 1u) << "line \"" << Str(line) << "\"";
+        joined += line;
+        ++lines;
+        offset = end;
+    }
+    EXPECT_EQ(Str(joined), Str(shown));
+    EXPECT_GE(lines, kind.lines);
+
+    if (kind.centredAcross) {
+        EXPECT_LE(std::abs((inked.left() - area.left()) - (area.right() - inked.right())), 1)
+            << Describe(inked) << " in " << Describe(area);
+    }
+    if (kind.centredDown) {
+        EXPECT_LE(std::abs((inked.top() - area.top()) - (area.bottom() - inked.bottom())), 1)
+            << Describe(inked) << " in " << Describe(area);
+    }
+}
+
+// The element of a window's tree that shows `text` through the Text interface.
+QAccessibleInterface* ShowingText(QAccessibleInterface* window, const std::string& text) {
+    QAccessibleInterface* found = nullptr;
+    Walk(window, [&](QAccessibleInterface* child) {
+        QAccessibleTextInterface* shown = child->textInterface();
+        if (!found && shown && Str(shown->text(0, shown->characterCount())) == text) {
+            found = child;
+        }
+    });
+    return found;
+}
+
+// Flat review and braille build their lines from where each character is on screen;
+// an element without those places is read by its spoken name instead. Every kind of
+// shown text has them: labels as the toolkit lays them out (left, centred, broken into
+// lines, wrapped, framed), the lines drawn on a window, and the message of a box.
+TEST_F(AccessTest, EveryShownCharacterHasItsBoxWhereItIsShown) {
+    Sample sample;
+    sample.label.SetCaption("a caption far too long for its label, which wraps it in the end");
+    sample.Show();
+    rt.Flush();
+    match::Form1& m = game->Match();
+    tournament::frmT& tour = game->Tournament();
+
+    // In the order a player meets them, each on screen when checked.
+    auto of = [](const platform::Control& control) {
+        return [&control](const std::function<void(QAccessibleInterface*)>& check) {
+            check(Iface(control.widget()));
+        };
+    };
+    const std::vector<ShownKind> kinds = {
+        {"launch notice, a framed wrapped note", of(game->Notice().Text1), false, false, 4},
+        {"score line, a centred label",
+         [&](const std::function<void(QAccessibleInterface*)>& check) {
+             OpenMatch();
+             m.lbl.SetCaption("12:10 (14:13)");
+             check(Iface(m.lbl.widget()));
+         },
+         true},
+        {"whose turn, a centred label", of(m.lbl2), true},
+        {"tour, a label",
+         [&](const std::function<void(QAccessibleInterface*)>& check) {
+             tour.Show();
+             rt.Flush();
+             check(Iface(tour.Label1.widget()));
+         }},
+        {"tour list, lines broken by the game", of(tour.Label2), false, false, 3},
+        {"standings row, a drawn line",
+         [&](const std::function<void(QAccessibleInterface*)>& check) {
+             const std::string row = state::Module1.TeamName[1] + " - ";
+             QAccessibleInterface* line = nullptr;
+             Walk(Iface(tour.widget()), [&](QAccessibleInterface* child) {
+                 QAccessibleTextInterface* shown = child->textInterface();
+                 if (!line && !child->object() && shown &&
+                     Str(shown->text(0, shown->characterCount())).rfind(row, 0) == 0) {
+                     line = child;
+                 }
+             });
+             check(line);
+         }},
+        {"caption that does not fit, wrapped", of(sample.label), false, false, 2},
+        {"message of a box",
+         [&](const std::function<void(QAccessibleInterface*)>& check) {
+             Listening listening;
+             bool checked = false;
+             rt.OnMessage([&](const platform::MessageRecord& message) {
+                 for (QWidget* top : QApplication::topLevelWidgets()) {
+                     auto* box = qobject_cast<QMessageBox*>(top);
+                     if (!box || !box->isVisible()) continue;
+                     check(ShowingText(Iface(box), message.prompt));
+                     checked = true;
+                 }
+             });
+             platform::MessageBox("Enemy-12 win!");
+             EXPECT_TRUE(checked) << "no box opened";
+         },
+         false, true},
+    };
+    for (const ShownKind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        kind.reach(
+            [&](QAccessibleInterface* element) { ExpectEachCharacterWhereShown(element, kind); });
+    }
+}
 
 bool TellsAChange(QAccessible::Event type) {
     return type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged ||

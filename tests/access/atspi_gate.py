@@ -44,9 +44,31 @@ def spoken(caption):
     return " ".join(re.sub(r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]", " ", caption).split())
 
 
-def the_banner(match):
-    return next(n for n in walk(match)
-                if n.get_role() == Atspi.Role.LABEL and name(n) in RESULTS)
+class Banner:
+    """The match window's result banner, looked for afresh at each question: the game
+    gives it a new element each time it shows, so that screen readers ask its state
+    anew."""
+
+    def __init__(self, match):
+        self.match = match
+
+    def _shown(self):
+        for node in walk(self.match):
+            try:
+                if node.get_role() == Atspi.Role.LABEL and name(node) in RESULTS and showing(node):
+                    return node
+            except Exception:
+                # An element given up since the window's children were listed.
+                continue
+        return None
+
+    def shown(self):
+        return self._shown() is not None
+
+    def word(self):
+        """The result it shows, or None while hidden."""
+        node = self._shown()
+        return name(node) if node is not None else None
 
 
 def turns(score):
@@ -196,7 +218,7 @@ def play(game):
     act(game.control(setup, "Start the match"))
     match = game.window("Kickmoor")
     skip = game.control(match, "Skip")
-    banner = the_banner(match)
+    banner = Banner(match)
     score = next(n for n in walk(match) if n.get_role() == Atspi.Role.STATUS_BAR)
     if showing(skip):
         raise Failure("Skip shows before any kick")
@@ -205,7 +227,7 @@ def play(game):
     # skip is a change here, and its first result below must not be one either.
     act(skip)
     settle(game, "the hidden Skip button ended the computer's turn",
-           lambda: showing(banner) and name(banner) == "Skipped")
+           lambda: banner.shown() and banner.word() == "Skipped")
 
     # The computer's approach kick stops short and shows Skip for a moment, but the turn
     # is the computer's: Skip's action is ignored as a press would be. The moment is
@@ -214,12 +236,12 @@ def play(game):
     checked_players_skip = False
     for attempt in range(2):
         game.until("Skip shown by the computer's approach kick, or its result",
-                   lambda: showing(skip) or showing(banner), )
+                   lambda: showing(skip) or banner.shown(), )
         if showing(skip):
             act(skip)
             caught = attempt + 1
-        game.until("the computer's result", lambda: showing(banner))
-        result = name(banner)
+        game.until("the computer's result", lambda: banner.shown())
+        result = banner.word()
         if result == "Skipped":
             raise Failure("Skip's action during the computer's turn skipped it: %r" % result)
         # The computer shoots first: after its turn it is one turn ahead.
@@ -228,7 +250,7 @@ def play(game):
             raise Failure("the result in the computer's turn is the player's: the score line "
                           "reads %r" % name(score))
         # The player's turn: Skip is hidden until a kick stops short, and takes no action.
-        game.until("the banner gone", lambda: not showing(banner))
+        game.until("the banner gone", lambda: not banner.shown())
         game.until("the player's turn",
                    lambda: any(name(n) == "Honduras to shoot" for n in walk(match)))
         if not checked_players_skip:
@@ -237,14 +259,14 @@ def play(game):
             before = name(score)
             act(skip)
             settle(game, "the hidden Skip button ended the player's turn",
-                   lambda: showing(banner) or name(score) != before)
+                   lambda: banner.shown() or name(score) != before)
             checked_players_skip = True
         if caught:
             break
         # A kick at the goal, which never stops short, ends the player's turn.
         click_on_window("Kickmoor", 134, 23)
-        game.until("the player's result", lambda: showing(banner))
-        game.until("the banner gone", lambda: not showing(banner))
+        game.until("the player's result", lambda: banner.shown())
+        game.until("the banner gone", lambda: not banner.shown())
     if not caught:
         raise Failure("Skip never seen shown in the computer's turn")
     skip_under_the_final_box(game, match, skip, banner, score)
@@ -271,7 +293,7 @@ def skip_under_the_final_box(game, match, skip, banner, score):
     the hidden match window nothing to play, so the next match opens at 0:0 (0:0)."""
 
     def players_turn():
-        return not showing(banner) and any(name(n) == "Honduras to shoot" for n in walk(match))
+        return not banner.shown() and any(name(n) == "Honduras to shoot" for n in walk(match))
 
     # The states this client reads come from the game's events, which a loaded machine
     # may deliver late: a turn read as the player's may be the computer's still, whose
@@ -293,7 +315,7 @@ def skip_under_the_final_box(game, match, skip, banner, score):
                 game.until("Skip shown by the player's short kick", lambda: showing(skip), 3)
                 act(skip)
                 game.until("the player's skipped turn",
-                           lambda: showing(banner) and name(banner) == "Skipped", 3)
+                           lambda: banner.shown() and banner.word() == "Skipped", 3)
             except Failure:
                 pass
         time.sleep(0.05)
@@ -345,7 +367,7 @@ def kicks_at_the_goal_until_the_box(game, match):
     """Every turn of the player's a press at the goal, which never stops short; the
     computer plays its own. A turn read as the player's may still be the computer's
     (see skip_under_the_final_box): the press is ignored then, and made again."""
-    banner = the_banner(match)
+    banner = Banner(match)
     deadline = time.monotonic() + 10 * WAIT_S
     while True:
         box = final_box(game)
@@ -355,10 +377,10 @@ def kicks_at_the_goal_until_the_box(game, match):
             raise Failure("the game ended before the end-of-match box")
         if time.monotonic() > deadline:
             raise Failure("no end-of-match box within %.0f s" % (10 * WAIT_S))
-        if not showing(banner) and any(name(n) == "Honduras to shoot" for n in walk(match)):
+        if not banner.shown() and any(name(n) == "Honduras to shoot" for n in walk(match)):
             click_on_window("Kickmoor", 134, 23)
             try:
-                game.until("the player's result", lambda: showing(banner), 3)
+                game.until("the player's result", lambda: banner.shown(), 3)
             except Failure:
                 pass
         time.sleep(0.05)

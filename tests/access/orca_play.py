@@ -4,9 +4,9 @@ Usage: orca_play.py ORCA_DEBUG_LOG TRANSCRIPT_OUT GAME_PID
 
 Every key goes to the focused window through the X server; every step waits for what
 Orca said, read from the "SPEECH OUTPUT" lines of Orca's own debug log, and every check
-is made on those words. It plays one whole single match and one tournament tour, then
-reads the standings with Orca's flat review. The words heard are written to
-TRANSCRIPT_OUT as the run goes.
+is made on those words. It plays one whole single match and one tournament tour, reads
+the score line with Orca's flat review after the first kick of each match, and the
+standings after the tour. The words heard are written to TRANSCRIPT_OUT as the run goes.
 """
 
 import os
@@ -253,6 +253,7 @@ class Player:
         name, as said, and the final goals as (player, opponent)."""
         goals = [0, 0]
         opponent = None
+        banner_read = False
         for turn in range(1, TURNS + 1):
             players_turn = turn % 2 == 1
             if players_turn:
@@ -261,6 +262,10 @@ class Player:
                 result, score = m.group(1), m.group(2)
                 if result == "You score":
                     goals[0] += 1
+                if turn == 1:
+                    self.review_score_line(goals)
+                elif not banner_read:
+                    banner_read = self.review_banner()
             else:
                 m = self.hear(COMPUTERS_RESULT, "the computer's result in turn %d" % turn)
                 kicker, result, score = m.group(1), m.group(2), m.group(3)
@@ -275,6 +280,8 @@ class Player:
             if score != score_words(*goals):
                 raise Failure("turn %d: heard the score %r, the results heard make %r"
                               % (turn, score, score_words(*goals)))
+        if not banner_read:
+            raise Failure("flat review never read the result banner while it showed")
         return opponent, tuple(goals)
 
     def kick(self, turn, aim_check):
@@ -299,28 +306,75 @@ class Player:
         return m
 
     def read_standings(self, teams, place, points):
-        """Walks the tournament window line by line with Orca's flat review and checks
-        one row per team, in the drawn order, that agrees with what was said."""
+        """Walks the tournament window line by line with Orca's flat review, which reads
+        the screen's own text, and checks one row per team as drawn ("Ko-3 - 4 X 2 X X X
+        2": name, place, the points against each other team or X where not yet played,
+        total), in the drawn order, that agrees with what was said."""
         self.key("KP_Up", listen=True)
-        self.hear(r"^Tour 1 End tour$", "flat review's first line")
+        self.hear(r"^Tour #1 End tour$", "flat review's first line, as shown")
         rows = []
         while len(rows) < len(teams):
             self.key("KP_Page_Up", listen=True)
-            m = self.hear(r"^(.+?), place ([1-6]), total (\d+) points?\. (.*)$", "standings row %d" % (len(rows) + 1))
+            m = self.hear(r"^(\S+) - ([1-6]) ((?:(?:\d+|X) ){5})(\d+)$",
+                          "standings row %d as drawn" % (len(rows) + 1))
             rows.append(m)
-        names = [r.group(1) for r in rows]
+        # Drawn as written ("Ko-7"), told as words ("Ko 7").
+        names = [spoken(r.group(1)) for r in rows]
         if names != teams:
             raise Failure("the standings rows were read as %r, the drawn order is %r" % (names, teams))
         if sorted(int(r.group(2)) for r in rows) != list(range(1, 7)):
             raise Failure("the places read are not 1 to 6: %r" % [r.group(0) for r in rows])
         for r in rows:
-            cells = re.findall(r"(\d+) against (.+?)(?:,|$)", r.group(4))
-            if sum(int(c[0]) for c in cells) != int(r.group(3)):
+            cells = [int(c) for c in r.group(3).split() if c != "X"]
+            if sum(cells) != int(r.group(4)):
                 raise Failure("the row %r: its points against each team do not add up to its total" % r.group(0))
-        mine = (int(rows[0].group(2)), int(rows[0].group(3)))
+        mine = (int(rows[0].group(2)), int(rows[0].group(4)))
         if mine != (place, points):
-            raise Failure("the player's row says place %d, %d points; Orca was told place %d, %d points"
+            raise Failure("the player's row shows place %d, %d points; Orca was told place %d, %d points"
                           % (mine[0], mine[1], place, points))
+
+    def review_score_line(self, goals):
+        """Once the player's first kick has been told, reads the match window with Orca's
+        flat review: it starts on the focused pitch, and the next line is the score line
+        as shown ("1:0 (1:0)", the player's side first as it shoots first), not its spoken
+        words. It shows the player's goals told so far after one turn, and the opponent's
+        turn not yet played or just played. Flat review is then left, and the listener
+        goes on from where it was."""
+        back = self.at
+        self.key("KP_Up", listen=True)
+        self.hear(r"^Pitch$", "flat review's line of the focused pitch")
+        self.key("KP_Page_Up", listen=True)
+        m = self.hear(r"^(\d+):(\d+) \((\d+):(\d+)\)(?: \S+)?$", "the score line as shown, by flat review")
+        shown = tuple(int(g) for g in m.groups())
+        if shown[0] != goals[0] or shown[2] != 1 or shown[3] not in (0, 1) or shown[1] > shown[3]:
+            raise Failure("flat review read the score line as %r after the player's first kick, "
+                          "which was told as %r" % (m.group(0), score_words(*goals)))
+        self.press("KP_Subtract", r"^Leaving flat review\.$", "flat review left")
+        self.at = back
+
+    def review_banner(self):
+        """Just after the player's result has been told, while its banner shows for a
+        second and a half, reads the banner's line with flat review: as shown ("G O A L !
+        ! !"), not its spoken word. Returns whether the banner was still there to read; a
+        busy machine may take longer than it shows."""
+        back = self.at
+        self.key("KP_Up", settle=False, listen=True)
+        self.hear(r"^Pitch$", "flat review's line of the focused pitch")
+        self.key("KP_Page_Up", settle=False, listen=True)
+        self.hear(r"^\d+:\d+ \(\d+:\d+\)", "the score line, by flat review")
+        # The star line may come between, on a line of its own.
+        read = False
+        for _ in range(2):
+            self.key("KP_Page_Up", settle=False, listen=True)
+            m = self.hear(r"^(.*)$", "a line below the score line, by flat review")
+            if m.group(1) in ("Goal", "Caught", "Missed", "Skipped"):
+                raise Failure("flat review read the banner by its spoken word %r" % m.group(1))
+            read = m.group(1) in ("G O A L ! ! !", "CATCH!", "m i s s !", "skip shoot")
+            if read:
+                break
+        self.press("KP_Subtract", r"^Leaving flat review\.$", "flat review left")
+        self.at = back
+        return read
 
     def match_end(self, what, opponent, goals):
         """The message box that ends a match: read with the final score, then closed by
