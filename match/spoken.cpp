@@ -130,7 +130,8 @@ std::string SpokenResult(const std::string& kicker, bool player, TurnResult resu
     return words + "skips";
 }
 
-std::string SpokenTurnOpening(std::int32_t stars) {
+std::string SpokenTurnOpening(std::int32_t stars, bool withStars) {
+    if (!withStars) return "Your kick";
     if (stars <= 0) return "Your kick, no stars";
     return "Your kick, " + Number(stars) + (stars == 1 ? " star" : " stars");
 }

@@ -41,8 +41,9 @@ std::string SpokenTurns(std::int32_t playerTurns, std::int32_t otherTurns);
 // computer's star, spent on nearly every turn while it has one, is left to its star
 // line: a second of speech in a turn that has none to spare.
 std::string SpokenResult(const std::string& kicker, bool player, TurnResult result, bool starSpent);
-// The player's turn opens: "Your kick, 2 stars".
-std::string SpokenTurnOpening(std::int32_t stars);
+// The player's turn opens: "Your kick, 2 stars", or, when the player knows the count
+// already, "Your kick": a second a turn that a listener waits less.
+std::string SpokenTurnOpening(std::int32_t stars, bool withStars);
 // The player's kick stopped short of the goal line: "Short. Kick again for a star, or S
 // to skip. 2 stars left"; with none left, "Short. No stars left, S to skip".
 std::string SpokenShortKick(std::int32_t starsLeft);

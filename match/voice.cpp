@@ -36,7 +36,8 @@ void MatchVoice::Say(const std::string& words) {
 void MatchVoice::TurnOpened(std::int32_t side, std::int32_t stars) {
     m_starSpent = false;
     if (!PlayerSide(side)) return;
-    std::string words = SpokenTurnOpening(stars);
+    std::string words = SpokenTurnOpening(stars, stars != m_starsTold);
+    m_starsTold = stars;
     if (m_lastCut && !m_lastResult.empty()) words = m_lastResult + ". " + words;
     m_lastCut = false;
     Say(words);
@@ -48,7 +49,8 @@ void MatchVoice::StarSpent() {
 
 void MatchVoice::KickStopped(const std::string& starLine) {
     if (!PlayerSide(m_referee.Side())) return;
-    const std::string words = SpokenShortKick(StarsShown(starLine));
+    m_starsTold = StarsShown(starLine);
+    const std::string words = SpokenShortKick(m_starsTold);
     Say(m_starSpent ? "Star spent. " + words : words);
     m_starSpent = false;
 }
@@ -110,6 +112,7 @@ void MatchVoice::Quiet() {
 }
 
 void MatchVoice::Forget() {
+    m_starsTold = -1;
     m_lastResult.clear();
     m_lastCut = false;
     m_starSpent = false;

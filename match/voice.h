@@ -21,8 +21,8 @@ class MatchVoice {
 public:
     MatchVoice(platform::Form& window, const Referee& referee);
 
-    // The player's turn tells the stars left; the computer's says nothing, as its result
-    // names it.
+    // The player's turn tells the stars left when the player has not heard that count
+    // yet; the computer's says nothing, as its result names it.
     void TurnOpened(std::int32_t side, std::int32_t stars);
     // A kick after the turn's first one cost a star: told with that kick's result.
     void StarSpent();
@@ -62,6 +62,8 @@ private:
     std::string m_lastResult;
     bool m_lastCut = false;
     bool m_starSpent = false;
+    // The player's stars as last told, or -1 before the first turn of a match.
+    std::int32_t m_starsTold = -1;
 };
 
 }  // namespace match

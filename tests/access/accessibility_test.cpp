@@ -451,7 +451,7 @@ TEST_F(AccessTest, EveryResultIsToldWithItsScoreThenTheBoxWithTheFinalScore) {
     bool skipped = false;
     for (const std::string& words : saidBeforeBox) {
         SCOPED_TRACE(words);
-        if (words.rfind("Your kick, ", 0) == 0) {
+        if (words.rfind("Your kick", 0) == 0) {
             ++openings;
             continue;
         }

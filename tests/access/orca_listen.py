@@ -40,7 +40,7 @@ HEAR_S = 60.0
 POLL_S = 0.02
 
 # The game's words, matched without regard to case; team names have no dashes.
-OPENING = re.compile(r"\bYour kick, (?:no stars|1 star|\d+ stars)\b", re.I)
+OPENING = re.compile(r"\bYour kick\b(?:, (?:no stars|1 star|\d+ stars)\b)?", re.I)
 AIM = re.compile(r"\bAim at the centre", re.I)
 SHORT = re.compile(r"\bShort\.", re.I)
 PLAYER_RESULT = re.compile(r"\b(?:Star spent\. )?(?:You score|Caught|You miss|You skip)\.", re.I)

@@ -20,7 +20,7 @@ TURNS = 10  # "Game: 5 shoots": five turns each
 # A turn's result, one utterance with the score it brought, from the player's side.
 PLAYERS_RESULT = r"(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.+?)\.?$"
 COMPUTERS_RESULT = r"^(.+?) (scores|is caught|misses|skips)\. (.+?)\.?$"
-OPENING = r"Your kick, (no stars|1 star|[2-5] stars)"
+OPENING = r"Your kick(?:, (no stars|1 star|[2-5] stars))?\.?$"
 # Symbols Orca names at its default punctuation level.
 NAMED_SYMBOLS = r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]"
 # Generous, for a machine busy with a whole parallel suite; a step that passes comes

@@ -194,7 +194,7 @@ TEST(SpokenGame, EveryResultTellsWhoKickedAndTheScore) {
         for (const std::string& t : Told(run)) told.push_back(t);
         ASSERT_EQ(turn, 5) << Joined(told);
 
-        const std::regex opening(R"(^Your kick, (no stars|1 star|[2-5] stars)$)");
+        const std::regex opening(R"(^Your kick(?:, (no stars|1 star|[2-5] stars))?$)");
         const std::regex player(
             R"(^(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.*)$)");
         const std::regex computer("^" + opponent + R"( (scores|is caught|misses|skips)\. (.*)$)");
@@ -214,6 +214,24 @@ TEST(SpokenGame, EveryResultTellsWhoKickedAndTheScore) {
             }
         }
         EXPECT_EQ(openings, 5) << Joined(told);
+        // The stars are told when the player does not know the count: at the first turn
+        // and after a star was spent; a turn after a short kick's "2 stars left", or after
+        // no change, opens with "Your kick" alone.
+        bool known = false;
+        int withoutStars = 0;
+        for (const std::string& t : told) {
+            SCOPED_TRACE(t);
+            if (std::regex_match(t, opening)) {
+                if (t == "Your kick") {
+                    EXPECT_TRUE(known) << Joined(told);
+                    ++withoutStars;
+                }
+                known = true;
+            } else if (t.rfind("Star spent. ", 0) == 0) {
+                known = t.find(" left") != std::string::npos;
+            }
+        }
+        EXPECT_GT(withoutStars, 0) << Joined(told);
         ASSERT_EQ(results.size(), 10u) << Joined(told);
         for (std::size_t i = 0; i < results.size(); ++i) {
             EXPECT_EQ(results[i], (i % 2 == 0) != invert) << "result " << i;
@@ -249,7 +267,7 @@ TEST(SpokenGame, AResultAKeyMayHaveCutIsToldAgainAndRRepeatsIt) {
     ASSERT_TRUE(run.WaitForPlayersTurn());
     std::vector<std::string> told = Told(run);
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back().rfind("Your kick, ", 0), 0u) << Joined(told);
+    EXPECT_EQ(told.back().rfind("Your kick", 0), 0u) << Joined(told);
     std::string last;
     for (const std::string& t : told) {
         if (t.rfind(opponent + " ", 0) == 0) last = t;
@@ -274,7 +292,7 @@ TEST(SpokenGame, AResultAKeyMayHaveCutIsToldAgainAndRRepeatsIt) {
         if (t.rfind(opponent + " ", 0) == 0 && t.find("Your kick") == std::string::npos) last = t;
     }
     ASSERT_FALSE(last.empty()) << Joined(told);
-    EXPECT_EQ(told.back().rfind(last + ". Your kick, ", 0), 0u) << Joined(told);
+    EXPECT_EQ(told.back().rfind(last + ". Your kick", 0), 0u) << Joined(told);
 }
 
 // After a tour the tournament window tells its results, the player's place and points
