@@ -31,12 +31,6 @@ bool ReadScoreLine(const std::string& caption, ScoreLine& line) {
            close == ')' && static_cast<std::size_t>(used) == caption.size();
 }
 
-std::string ScoreNow(long player, long other) {
-    if (player == other) return Number(player) + " all";
-    return std::string(player > other ? "You lead " : "You trail ") + Number(player) + " to " +
-           Number(other);
-}
-
 }  // namespace
 
 std::string SpokenBanner(const std::string& caption) {
@@ -75,8 +69,9 @@ std::string SpokenScoreLine(const std::string& caption, bool sidesKnown, bool pl
     if (!sidesKnown || !ReadScoreLine(caption, line)) return SpokenScore(caption);
     const int player = playerFirst ? 0 : 1;
     const int other = 1 - player;
-    return ScoreNow(line.goals[player], line.goals[other]) + ", turns " +
-           Number(line.shots[player]) + " and " + Number(line.shots[other]);
+    return SpokenScoreNow(static_cast<std::int32_t>(line.goals[player]),
+                          static_cast<std::int32_t>(line.goals[other])) +
+           ", turns " + Number(line.shots[player]) + " and " + Number(line.shots[other]);
 }
 
 std::string SpokenShooter(const std::string& caption) {
@@ -94,7 +89,9 @@ std::int32_t StarsShown(const std::string& starLine) {
 }
 
 std::string SpokenScoreNow(std::int32_t playerGoals, std::int32_t otherGoals) {
-    return ScoreNow(playerGoals, otherGoals);
+    if (playerGoals == otherGoals) return Number(playerGoals) + " all";
+    return std::string(playerGoals > otherGoals ? "You lead " : "You trail ") +
+           Number(playerGoals) + " to " + Number(otherGoals);
 }
 
 std::string SpokenTurns(std::int32_t playerTurns, std::int32_t otherTurns) {

@@ -100,23 +100,12 @@ class Voice:
     LINE = re.compile(r"^(\S+) (begin|end) (\d+)(?: ([\d.]+) (.*))?$")
 
     def __init__(self, log):
-        self.log = log
-        self.offset = 0
-        self.partial = ""
+        self.file = orca_play.GrowingFile(log)
         self.spoken = []
         self.last = {}  # the latest utterance of each process
 
     def poll(self):
-        try:
-            with open(self.log, encoding="utf-8") as f:
-                f.seek(self.offset)
-                chunk = f.read()
-                self.offset = f.tell()
-        except FileNotFoundError:
-            return
-        lines = (self.partial + chunk).split("\n")
-        self.partial = lines.pop()
-        for line in lines:
+        for line in self.file.new_lines():
             m = self.LINE.match(line)
             if not m:
                 raise Failure("the voice's log has a line it should not have: %r" % line)

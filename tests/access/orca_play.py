@@ -54,6 +54,28 @@ class Failure(Exception):
     pass
 
 
+class GrowingFile:
+    """A log another program writes as it goes: each call gives the whole lines added
+    since the one before, keeping a line still being written for the next."""
+
+    def __init__(self, path, errors="strict"):
+        self.path, self.errors = path, errors
+        self.offset = 0
+        self.partial = ""
+
+    def new_lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors=self.errors) as f:
+                f.seek(self.offset)
+                chunk = f.read()
+                self.offset = f.tell()
+        except FileNotFoundError:
+            return []
+        lines = (self.partial + chunk).split("\n")
+        self.partial = lines.pop()
+        return lines
+
+
 def spoken(caption):
     """A caption as the game's accessible names say it: as words."""
     return " ".join(re.sub(NAMED_SYMBOLS, " ", caption).split())
@@ -70,11 +92,10 @@ class Transcript:
     """What Orca said, in order, read from its line-buffered debug log as it grows."""
 
     def __init__(self, log, out, game):
-        self.log, self.game = log, game
+        self.game = game
         self.out = open(out, "w", encoding="utf-8", buffering=1)
         self.said = []
-        self.offset = 0
-        self.partial = ""
+        self.file = GrowingFile(log, errors="replace")
         self.pending = None  # a SPEECH OUTPUT record that may go on in the next lines
         self.queued = 0  # events Orca has queued and not yet taken
         self.changed = time.monotonic()  # when that last changed
@@ -89,16 +110,7 @@ class Transcript:
             self.pending = None
 
     def poll(self):
-        try:
-            with open(self.log, encoding="utf-8", errors="replace") as f:
-                f.seek(self.offset)
-                chunk = f.read()
-                self.offset = f.tell()
-        except FileNotFoundError:
-            return
-        lines = (self.partial + chunk).split("\n")
-        self.partial = lines.pop()
-        for line in lines:
+        for line in self.file.new_lines():
             self._count(line)
             # A message of several lines goes on with lines indented under its stamp.
             if self.pending is not None and line.startswith(" " * 18):
