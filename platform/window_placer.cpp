@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -86,6 +87,21 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
         c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Whether the window manager says the window has the _NET_WM_STATE state named.
+bool HoldsState(xcb_connection_t* c, xcb_window_t window, const char* name) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted = Atom(c, name);
+    if (state == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32),
+                               nullptr),
+        &std::free);
+    if (!reply) return false;
+    const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(held, held + count, wanted) != held + count;
 }
 
 // Asks the window manager to take the named _NET_WM_STATE states off the window, those
@@ -712,6 +728,24 @@ void KeepInside(QWidget& window) {
 
 void RememberPlace(QWidget& window) {
     Placer::Of(window).Remember();
+}
+
+void Unroll(QWidget& window) {
+    xcb_connection_t* c = XConnection();
+    if (!c || !window.isVisible() || !window.windowHandle()) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (!HoldsState(c, id, "_NET_WM_STATE_SHADED")) return;
+    // xfwm4 leaves the frame of a rolled-up window on screen when the window is hidden,
+    // and shows the window again when the player unrolls it: it is unrolled first. The
+    // manager must have done so before the hiding, or it would map the window again
+    // as it unrolls it (mutter does): a short wait, bounded, and only for a window that
+    // the player rolled up.
+    TakeBackStates(c, id, {"_NET_WM_STATE_SHADED"});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300 && HoldsState(c, id, "_NET_WM_STATE_SHADED")) {
+        QThread::msleep(10);
+    }
 }
 
 namespace {
