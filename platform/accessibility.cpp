@@ -1,4 +1,5 @@
 #include "platform/accessibility.h"
+#include "platform/label_widget.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -453,8 +454,6 @@ void DropAnnouncements() {
 constexpr std::size_t kKeptAnnouncements = 2 * 16;
 #endif
 
-bool g_keysUsed = false;
-
 // The client area of a window, apart from the window itself: the window keeps its
 // caption as its name, and the area where the game draws and takes presses (the pitch)
 // is an element of its own, beneath the controls.
@@ -835,21 +834,6 @@ bool Gated(const QWidget* widget) {
     // there would be the click that the box refuses.
     const QWidget* modal = QApplication::activeModalWidget();
     return modal && modal != widget->window();
-}
-
-void KeyUsed(QWidget* window) {
-    g_keysUsed = true;
-    ShowFocusIfKeysUsed(window);
-}
-
-void ForgetKeysUsed() {
-    g_keysUsed = false;
-}
-
-void ShowFocusIfKeysUsed(QWidget* window) {
-    if (!g_keysUsed || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
-    window->setAttribute(Qt::WA_KeyboardFocusChange);
-    if (QWidget* focus = window->focusWidget()) focus->update();
 }
 
 }  // namespace platform::detail
