@@ -20,6 +20,9 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from game_process import Failure, alive, application, spoken, wait_until  # noqa: E402
+
 # Generous, for a machine busy with a whole parallel suite.
 WAIT_S = 30.0
 # How long a gated action is given to show an effect it must not have. The action is a
@@ -34,14 +37,6 @@ ANSWER_S = 1.0
 RESULTS = ("Goal", "Caught", "Missed", "Skipped")
 
 
-class Failure(Exception):
-    pass
-
-
-def spoken(caption):
-    """A window's caption as its accessible name says it: as words, without the symbols
-    a screen reader would name."""
-    return " ".join(re.sub(r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]", " ", caption).split())
 
 
 class Banner:
@@ -79,14 +74,6 @@ def turns(score):
     return int(m.group(1)), int(m.group(2))
 
 
-def alive(pid):
-    try:
-        os.kill(pid, 0)
-        return True
-    except OSError:
-        return False
-
-
 def children(node):
     try:
         return [node.get_child_at_index(i) for i in range(node.get_child_count())]
@@ -120,26 +107,10 @@ class Game:
         self.pid = pid
 
     def app(self):
-        desktop = Atspi.get_desktop(0)
-        for app in children(desktop):
-            try:
-                if app is not None and app.get_process_id() == self.pid:
-                    return app
-            except Exception:
-                continue
-        return None
+        return application(self.pid)
 
     def until(self, what, test, timeout=WAIT_S):
-        deadline = time.monotonic() + timeout
-        while True:
-            found = test()
-            if found:
-                return found
-            if not alive(self.pid):
-                raise Failure("the game ended while waiting for %s" % what)
-            if time.monotonic() > deadline:
-                raise Failure("never saw %s within %.0f s" % (what, timeout))
-            time.sleep(0.005)
+        return wait_until(what, test, timeout, self.pid, poll=0.005)
 
     def window(self, prefix):
         """The shown window whose accessible name begins with its caption and ', '."""

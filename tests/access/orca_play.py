@@ -15,14 +15,15 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from game_process import Failure, alive, spoken  # noqa: E402,F401
+
 PLAYER = "Honduras"
 TURNS = 10  # "Game: 5 shoots": five turns each
 # A turn's result, one utterance with the score it brought, from the player's side.
 PLAYERS_RESULT = r"(?:Star spent\. )?(You score|Caught|You miss|You skip)\. (.+?)\.?$"
 COMPUTERS_RESULT = r"^(.+?) (scores|is caught|misses|skips)\. (.+?)\.?$"
 OPENING = r"Your kick(?:, (no stars|1 star|[2-5] stars))?\.?$"
-# Symbols Orca names at its default punctuation level.
-NAMED_SYMBOLS = r"[\"()\-_:;<>\[\]\\|`~{}#$%&*+/=@^]"
 # Generous, for a machine busy with a whole parallel suite; a step that passes comes
 # back as soon as Orca has said it.
 WAIT_S = 30.0
@@ -50,10 +51,6 @@ STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?\s*(?:\[?\{.*)?$", re.S)
 
 
-class Failure(Exception):
-    pass
-
-
 class GrowingFile:
     """A log another program writes as it goes: each call gives the whole lines added
     since the one before, keeping a line still being written for the next."""
@@ -74,11 +71,6 @@ class GrowingFile:
         lines = (self.partial + chunk).split("\n")
         self.partial = lines.pop()
         return lines
-
-
-def spoken(caption):
-    """A caption as the game's accessible names say it: as words."""
-    return " ".join(re.sub(NAMED_SYMBOLS, " ", caption).split())
 
 
 def score_words(player, other):
@@ -178,19 +170,6 @@ class Transcript:
     def tail(self, n=40):
         self.poll()
         return "\n".join("  | " + s.replace("\n", " / ") for s in self.said[-n:])
-
-
-def alive(pid):
-    try:
-        os.kill(pid, 0)
-    except OSError:
-        return False
-    # A child that has ended but not been waited for is not playing any more.
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().split(")")[-1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 def send(name):
