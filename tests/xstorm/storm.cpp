@@ -54,6 +54,8 @@ void Storm::Fail(const std::string& what) {
 }
 
 void Storm::EndAll() {
+    if (m_ended) return;
+    m_ended = true;
     m_session.KillProgram();
     // The helper before the buses it is on.
     if (m_actions) m_actions->End();
@@ -198,6 +200,11 @@ int Storm::Run() {
     char resolved[PATH_MAX];
     if (!realpath(m_opt.out.c_str(), resolved)) Die("cannot make the folder " + m_opt.out);
     m_opt.out = resolved;
+    // The storm's last words (Die) end it with exit(): what it started ends too, the
+    // children of its children among them (the accessibility bus's own daemon), which
+    // dying with the storm would leave behind.
+    static Storm* s_storm = this;
+    std::atexit([] { s_storm->EndAll(); });
     m_begin = Clock::now();
     m_session.Start(kWideChars);
     m_checks = std::make_unique<Checks>(m_session.X(), m_report);

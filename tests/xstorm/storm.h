@@ -45,6 +45,7 @@ private:
     int m_run = 0;
     std::string m_runLog;
     double m_closeChance = 0;
+    bool m_ended = false;
 };
 
 }  // namespace xstorm
