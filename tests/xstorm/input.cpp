@@ -329,6 +329,8 @@ void Input::AccessibleAction(Rng& r, const Aim&) {
             break;
     }
     m_report.slowestActionMs = std::max(m_report.slowestActionMs, reply->ms);
+    // Hidden controls and those of hidden windows, which the game must ignore.
+    if (reply->what.find(", not showing") != std::string::npos) ++m_report.actionsNotShowing;
     m_report.Log(std::string("accessible action ") +
                  (reply->kind == ActionReply::Kind::Refused ? "refused, " : "") + reply->what +
                  ", answered in " + took);

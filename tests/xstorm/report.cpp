@@ -55,9 +55,10 @@ void Report::PrintSummary(const std::string& wm, std::uint64_t seed, long events
         pongs, slowestPongMs, restores, wm.c_str(), wmRestarts, wmHangs, abandoned);
     if (actionsDone + actionsRefused + actionsWithoutControl > 0)
         std::printf(
-            "xstorm: %ld accessible actions answered (%ld refused: the control was gone), the "
-            "slowest in %.1f ms; %ld found no control on the bus\n",
-            actionsDone + actionsRefused, actionsRefused, slowestActionMs, actionsWithoutControl);
+            "xstorm: %ld accessible actions answered (%ld on controls not showing, %ld refused: "
+            "the control was gone), the slowest in %.1f ms; %ld found no control on the bus\n",
+            actionsDone + actionsRefused, actionsNotShowing, actionsRefused, slowestActionMs,
+            actionsWithoutControl);
     std::printf("xstorm: windows seen on screen:");
     for (const auto& [title, set] : seen) std::printf(" \"%s\" %zu", title.c_str(), set.size());
     std::printf("\nxstorm: events:");

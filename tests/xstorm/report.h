@@ -39,7 +39,7 @@ public:
     int wmHangs = 0;
     int abandoned = 0;
     int failures = 0;
-    long actionsDone = 0, actionsRefused = 0, actionsWithoutControl = 0;
+    long actionsDone = 0, actionsRefused = 0, actionsWithoutControl = 0, actionsNotShowing = 0;
     double slowestActionMs = 0;
     long runsClosed = 0, runsEndedThemselves = 0;
 
