@@ -40,6 +40,10 @@ struct ChildIo {
     // every other descriptor but `keepFd` is closed.
     const char* logPath = nullptr;
     int keepFd = -1;
+    // With a log: standard input from this descriptor instead of /dev/null, standard
+    // output to this one instead of the log (a helper spoken to through pipes).
+    int inFd = -1;
+    int outFd = -1;
     // The child is killed when the parent dies, however it dies.
     bool dieWithParent = false;
 };
@@ -161,8 +165,9 @@ private:
             dup2(log, 1);
             dup2(log, 2);
         }
-        const int null = open("/dev/null", O_RDONLY);
-        if (null >= 0) dup2(null, 0);
+        if (io.outFd >= 0) dup2(io.outFd, 1);
+        const int in = io.inFd >= 0 ? io.inFd : open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, 0);
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != io.keepFd && fd != execPipe) close(fd);
     }

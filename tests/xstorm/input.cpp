@@ -83,6 +83,10 @@ const Input::Kind Input::kKinds[] = {
     {"activate", 2, &Input::Activate},
     {"pause", 0.25, &Input::Pause},
     {"click+key", 2, &Input::ClickThenKey},
+    // Any control of any of the program's windows, hidden ones and those behind a box
+    // included, pressed as assistive technology does. Its weight is none when the storm
+    // has no helper on the bus, so that a seed sends what it sent before there was one.
+    {"accessible-action", 4, &Input::AccessibleAction},
 };
 
 void Input::Step(Rng& r, double closeChance) {
@@ -92,15 +96,14 @@ void Input::Step(Rng& r, double closeChance) {
         Wait(r.Int(0, 40));
         return;
     }
-    static const std::vector<double> kWeights = [] {
-        std::vector<double> weights;
-        for (const Kind& kind : kKinds) weights.push_back(kind.weight);
-        return weights;
-    }();
+    if (m_weights.empty())
+        for (const Kind& kind : kKinds)
+            m_weights.push_back(kind.act == &Input::AccessibleAction && !m_actions ? 0
+                                                                                   : kind.weight);
     // Now and then several events in one go, with no wait between them.
     const int batch = r.Chance(0.12) ? r.Int(2, 4) : 1;
     for (int i = 0; i < batch; ++i) {
-        const Kind& kind = kKinds[Pick(r, kWeights)];
+        const Kind& kind = kKinds[Pick(r, m_weights)];
         m_report.NextEvent();
         Act(r, kind);
     }
@@ -298,6 +301,42 @@ void Input::ClickThenKey(Rng& r, const Aim& aim) {
     m_x.Button(1, false);
     m_x.Tap(sym);
     m_report.Log("click b1 at " + Point(cx, cy) + " and key " + KeyName(sym) + " at once" + aim.on);
+}
+
+void Input::AccessibleAction(Rng& r, const Aim&) {
+    const pid_t program = m_hooks.program();
+    const auto number = static_cast<std::uint32_t>(r.Under(1 << 30));
+    m_x.Flush();
+    const std::optional<ActionReply> reply = m_actions->Press(program, number, m_hooks.wait);
+    if (!reply)
+        m_hooks.fail("an accessible action (number " + std::to_string(number) +
+                     ") got no reply from the helper within " +
+                     std::to_string(static_cast<int>(kHelperReplyLimitS)) +
+                     " s: the program holds the call");
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f ms", reply->ms);
+    switch (reply->kind) {
+        case ActionReply::Kind::NoControl:
+            ++m_report.actionsWithoutControl;
+            m_report.Log("accessible action: the program has no control on the bus");
+            return;
+        case ActionReply::Kind::Done:
+            ++m_report.actionsDone;
+            break;
+        case ActionReply::Kind::Refused:
+            // A control given up since the helper listed it: the bus says so at once.
+            ++m_report.actionsRefused;
+            break;
+    }
+    m_report.slowestActionMs = std::max(m_report.slowestActionMs, reply->ms);
+    // Hidden controls and those of hidden windows, which the game must ignore.
+    if (reply->what.find(", not showing") != std::string::npos) ++m_report.actionsNotShowing;
+    m_report.Log(std::string("accessible action ") +
+                 (reply->kind == ActionReply::Kind::Refused ? "refused, " : "") + reply->what +
+                 ", answered in " + took);
+    if (reply->ms > kActionLimitS * 1000)
+        m_hooks.fail("the accessible action " + reply->what + " took " + took + " to return (" +
+                     std::to_string(static_cast<int>(kActionLimitS)) + " s allowed)");
 }
 
 // Ends the program the ways a desktop does.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actions.h"
 #include "checks.h"
 #include "report.h"
 #include "support/random.h"
@@ -29,11 +30,24 @@ int Pick(Rng& r, const std::vector<double>& weights);
 // What a player does when nothing shows: let go of the buttons, Escape out of a menu.
 void Unstick(XSession& x);
 
+// What the input needs of the storm: a wait that keeps its checks going, and a failure
+// of the program (which does not return).
+struct StormHooks {
+    std::function<void(double)> wait;
+    std::function<void(const std::string&)> fail;
+    std::function<pid_t()> program;
+};
+
 class Input {
 public:
-    // `wait` waits as the storm does, keeping its checks going.
-    Input(XSession& x, Report& report, const Checks& checks, std::function<void(double)> wait)
-        : m_x(x), m_report(report), m_checks(checks), m_wait(std::move(wait)) {}
+    // `actions`, when given, presses the program's controls through AT-SPI.
+    Input(XSession& x, Report& report, const Checks& checks, StormHooks hooks,
+          ActionHelper* actions)
+        : m_x(x),
+          m_report(report),
+          m_checks(checks),
+          m_hooks(std::move(hooks)),
+          m_actions(actions) {}
 
     // One step: now and then a close (with chance `closeChance`), else one to four
     // events with no wait between them; then a wait.
@@ -67,7 +81,7 @@ private:
     const Win* AnyViewable(Rng& r);
     void PointFor(Rng& r, const Win* t, std::int32_t& x, std::int32_t& y);
     std::int32_t RandomButton(Rng& r);
-    void Wait(double ms) { m_wait(ms); }
+    void Wait(double ms) { m_hooks.wait(ms); }
 
     void MoveAround(Rng& r, const Aim& aim);
     void Click(Rng& r, const Aim& aim);
@@ -84,11 +98,14 @@ private:
     void Activate(Rng& r, const Aim& aim);
     void Pause(Rng& r, const Aim& aim);
     void ClickThenKey(Rng& r, const Aim& aim);
+    void AccessibleAction(Rng& r, const Aim& aim);
 
     XSession& m_x;
     Report& m_report;
     const Checks& m_checks;
-    std::function<void(double)> m_wait;
+    StormHooks m_hooks;
+    ActionHelper* m_actions;
+    std::vector<double> m_weights;
     bool m_closedThisRun = false;
     Clock::time_point m_lastClose;
 };

@@ -20,17 +20,23 @@ Options ParseOptions(int argc, char** argv) {
             o.events = std::stol(value());
         else if (a == "--out")
             o.out = value();
-        else if (a == "--openbox-rc")
-            o.openboxRc = value();
+        else if (a == "--wm")
+            o.wm = value();
+        else if (a == "--wm-config" || a == "--openbox-rc")
+            o.wmConfig = value();
+        else if (a == "--actions")
+            o.actionsHelper = value();
         else if (a == "--keep-going")
             o.keepGoing = true;
         else
             Die("unknown argument " + a);
     }
     if (o.program.empty())
-        Die("usage: xstorm --program PATH --openbox-rc FILE [--seed N] [--events N] [--out DIR] "
-            "[--keep-going]");
-    if (o.openboxRc.empty()) Die("--openbox-rc FILE is needed");
+        Die("usage: xstorm --program PATH [--wm openbox|i3|kwin] [--wm-config FILE] "
+            "[--actions HELPER] [--seed N] [--events N] [--out DIR] [--keep-going]");
+    if (o.wm != "openbox" && o.wm != "i3" && o.wm != "kwin")
+        Die("unknown window manager " + o.wm + " (openbox, i3 or kwin)");
+    if (o.wm != "kwin" && o.wmConfig.empty()) Die("--wm-config FILE is needed for " + o.wm);
     return o;
 }
 

@@ -40,8 +40,8 @@ void Report::WriteRecent(const std::string& path) const {
     for (const auto& l : m_recent) f << l << '\n';
 }
 
-void Report::PrintSummary(std::uint64_t seed, long events, long steps, int runs,
-                          double seconds) const {
+void Report::PrintSummary(const std::string& wm, std::uint64_t seed, long events, long steps,
+                          int runs, double seconds) const {
     std::printf(
         "xstorm: %s: seed %llu, %ld events in %ld steps, %d program runs (%ld ended by a close, "
         "%ld by "
@@ -50,9 +50,15 @@ void Report::PrintSummary(std::uint64_t seed, long events, long steps, int runs,
         runs, runsClosed, runsEndedThemselves, seconds);
     std::printf(
         "xstorm: %ld pings answered, the slowest in %.0f ms; %ld windows brought back from the "
-        "window manager; openbox crashed %d times and stopped answering %d times (%d runs "
+        "window manager; %s crashed %d times and stopped answering %d times (%d runs "
         "abandoned)\n",
-        pongs, slowestPongMs, restores, wmRestarts, wmHangs, abandoned);
+        pongs, slowestPongMs, restores, wm.c_str(), wmRestarts, wmHangs, abandoned);
+    if (actionsDone + actionsRefused + actionsWithoutControl > 0)
+        std::printf(
+            "xstorm: %ld accessible actions answered (%ld on controls not showing, %ld refused: "
+            "the control was gone), the slowest in %.1f ms; %ld found no control on the bus\n",
+            actionsDone + actionsRefused, actionsNotShowing, actionsRefused, slowestActionMs,
+            actionsWithoutControl);
     std::printf("xstorm: windows seen on screen:");
     for (const auto& [title, set] : seen) std::printf(" \"%s\" %zu", title.c_str(), set.size());
     std::printf("\nxstorm: events:");

@@ -39,9 +39,12 @@ public:
     int wmHangs = 0;
     int abandoned = 0;
     int failures = 0;
+    long actionsDone = 0, actionsRefused = 0, actionsWithoutControl = 0, actionsNotShowing = 0;
+    double slowestActionMs = 0;
     long runsClosed = 0, runsEndedThemselves = 0;
 
-    void PrintSummary(std::uint64_t seed, long events, long steps, int runs, double seconds) const;
+    void PrintSummary(const std::string& wm, std::uint64_t seed, long events, long steps, int runs,
+                      double seconds) const;
 
 private:
     long m_event = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,8 +49,17 @@ void Storm::Fail(const std::string& what) {
         m_checks->CancelPing();
         throw RunFailed{};
     }
-    m_session.EndAll();
+    EndAll();
     std::exit(1);
+}
+
+void Storm::EndAll() {
+    if (m_ended) return;
+    m_ended = true;
+    m_session.KillProgram();
+    // The helper before the buses it is on.
+    if (m_actions) m_actions->End();
+    m_session.EndAll();
 }
 
 void Storm::StartProgram() {
@@ -100,11 +110,12 @@ void Storm::AbandonRun() {
 // the probe). That is not the program's fault: the run is abandoned and counted, and a
 // new window manager and a new run start.
 void Storm::OnWmHang() {
+    const std::string& wm = m_opt.wm;
     ++m_report.wmHangs;
-    m_report.Log("openbox does not answer; it and the program are ended, and both start again");
-    if (m_report.wmHangs > 50) Fail("openbox stopped answering more than 50 times");
+    m_report.Log(wm + " does not answer; it and the program are ended, and both start again");
+    if (m_report.wmHangs > 50) Fail(wm + " stopped answering more than 50 times");
     AbandonRun();
-    m_session.RestartWm("openbox-hung-" + std::to_string(m_report.wmHangs) + ".log");
+    m_session.RestartWm(wm + "-hung-" + std::to_string(m_report.wmHangs) + ".log");
 }
 
 void Storm::HandleXEvents() {
@@ -122,12 +133,13 @@ void Storm::Service() {
         // A fault of the window manager is not the program's: it is counted, its log
         // kept, and a new one takes over, as on a desktop. The run is abandoned, for a
         // window the program showed meanwhile was never put on screen.
+        const std::string& wm = m_opt.wm;
         ++m_report.wmRestarts;
-        m_report.Log("openbox ended with status " + std::to_string(m_session.WmStatus()) +
+        m_report.Log(wm + " ended with status " + std::to_string(m_session.WmStatus()) +
                      "; a new one starts");
-        if (m_report.wmRestarts > 50) Fail("openbox ended more than 50 times");
+        if (m_report.wmRestarts > 50) Fail(wm + " ended more than 50 times");
         AbandonRun();
-        m_session.RestartWm("openbox-" + std::to_string(m_report.wmRestarts) + ".log");
+        m_session.RestartWm(wm + "-" + std::to_string(m_report.wmRestarts) + ".log");
         return;
     }
     if (m_session.ProgramEnded()) {
@@ -184,13 +196,30 @@ void Storm::EndProgramAtTheEnd() {
 
 int Storm::Run() {
     mkdir(m_opt.out.c_str(), 0755);
+    // The session's home and bus are named by this folder, from wherever they run.
+    char resolved[PATH_MAX];
+    if (!realpath(m_opt.out.c_str(), resolved)) Die("cannot make the folder " + m_opt.out);
+    m_opt.out = resolved;
+    // The storm's last words (Die) end it with exit(): what it started ends too, the
+    // children of its children among them (the accessibility bus's own daemon), which
+    // dying with the storm would leave behind.
+    static Storm* s_storm = this;
+    std::atexit([] { s_storm->EndAll(); });
     m_begin = Clock::now();
     m_session.Start(kWideChars);
     m_checks = std::make_unique<Checks>(m_session.X(), m_report);
-    m_input = std::make_unique<Input>(m_session.X(), m_report, *m_checks,
-                                      [this](double ms) { Wait(ms); });
-    if (!m_session.WmAnswers(10.0, [this] { HandleXEvents(); }))
-        Die("openbox does not answer _NET_REQUEST_FRAME_EXTENTS");
+    if (m_opt.Actions()) {
+        m_actions = std::make_unique<ActionHelper>();
+        m_actions->Start(m_opt.actionsHelper, m_opt.out + "/actions.log");
+    }
+    StormHooks hooks{[this](double ms) { Wait(ms); },
+                     [this](const std::string& what) { Fail(what); },
+                     [this] { return m_session.ProgramPid(); }};
+    m_input = std::make_unique<Input>(m_session.X(), m_report, *m_checks, std::move(hooks),
+                                      m_actions.get());
+    // kwin, loaded, takes a while before it frames anything.
+    if (!m_session.WmAnswers(20.0, [this] { HandleXEvents(); }))
+        Die(m_opt.wm + " does not answer _NET_REQUEST_FRAME_EXTENTS");
     m_checks->ResetPongClock();
     long step = 0;
     try {
@@ -213,8 +242,8 @@ int Storm::Run() {
         if (m_session.ProgramRunning()) EndProgramAtTheEnd();
     } catch (const RunFailed&) {
     }
-    m_report.PrintSummary(m_opt.seed, m_report.Event(), step, m_run, Since(m_begin));
-    m_session.EndAll();
+    m_report.PrintSummary(m_opt.wm, m_opt.seed, m_report.Event(), step, m_run, Since(m_begin));
+    EndAll();
     return m_report.failures ? 1 : 0;
 }
 

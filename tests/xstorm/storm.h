@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "actions.h"
 #include "checks.h"
 #include "input.h"
 #include "options.h"
@@ -27,6 +28,7 @@ private:
     void OnWmHang();
     void EndProgramAtTheEnd();
     [[noreturn]] void Fail(const std::string& what);
+    void EndAll();
 
     // Everything that must go on while the storm waits.
     void Service();
@@ -37,11 +39,13 @@ private:
     Session m_session;
     Report m_report;
     std::unique_ptr<Checks> m_checks;
+    std::unique_ptr<ActionHelper> m_actions;
     std::unique_ptr<Input> m_input;
     Clock::time_point m_begin;
     int m_run = 0;
     std::string m_runLog;
     double m_closeChance = 0;
+    bool m_ended = false;
 };
 
 }  // namespace xstorm

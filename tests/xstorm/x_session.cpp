@@ -52,6 +52,10 @@ XSession::XSession(const std::string& display, const std::vector<std::uint32_t>&
     m_atoms.check = atom("_NET_SUPPORTING_WM_CHECK");
     m_atoms.wmState = atom("WM_STATE");
     m_atoms.requestExtents = atom("_NET_REQUEST_FRAME_EXTENTS");
+    // The window manager's selection of the storm's one screen.
+    m_atoms.wmSelection = atom("WM_S0");
+    m_atoms.timestamp = atom("TIMESTAMP");
+    m_atoms.probeAnswer = atom("XSTORM_PROBE");
 
     LoadKeyboardMap();
     MapSpareKeys(wideChars);
@@ -231,6 +235,11 @@ xcb_window_t XSession::CreateProbe() {
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual, XCB_CW_EVENT_MASK, &mask);
     return probe;
+}
+
+void XSession::ConvertSelection(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
+                                xcb_atom_t property) {
+    xcb_convert_selection(m_c, requestor, selection, target, property, XCB_CURRENT_TIME);
 }
 
 void XSession::Destroy(xcb_window_t w) {

@@ -29,7 +29,7 @@ constexpr long kIconicState = 3;
 
 struct Atoms {
     xcb_atom_t pid, clientList, active, closeWindow, protocols, deleteWindow, ping, extents, name,
-        utf8, state, shaded, check, wmState, requestExtents;
+        utf8, state, shaded, check, wmState, requestExtents, wmSelection, timestamp, probeAnswer;
 };
 
 // What the storm asks of a window it found.
@@ -85,6 +85,10 @@ public:
     void RootOrigin(xcb_window_t w, std::int32_t& x, std::int32_t& y);
     // A never-mapped window whose property changes the storm hears of.
     xcb_window_t CreateProbe();
+    // Asks the owner of `selection` to convert it to `target` into `requestor`'s
+    // `property`: a SelectionNotify answers.
+    void ConvertSelection(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
+                          xcb_atom_t property);
     void Destroy(xcb_window_t w);
 
     // A client message about `about`, sent to `to`; to the root, as a desktop's pager
