@@ -52,15 +52,21 @@ def wait_until(what, probe, seconds, pid, poll=0.1, seen=None):
         time.sleep(poll)
 
 
-def application(pid):
-    """The game's application on the accessibility bus, or None."""
+def application(pid, fresh=False):
+    """The game's application on the accessibility bus, or None. Fresh, it is read anew
+    rather than from what the library kept of an earlier look: windows and boxes come
+    and go."""
     from gi.repository import Atspi
 
     desktop = Atspi.get_desktop(0)
+    if fresh:
+        desktop.clear_cache()
     for i in range(desktop.get_child_count()):
         try:
             app = desktop.get_child_at_index(i)
             if app is not None and app.get_process_id() == pid:
+                if fresh:
+                    app.clear_cache()
                 return app
         except Exception:
             continue

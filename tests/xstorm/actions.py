@@ -19,6 +19,7 @@ own time-out on them, so that a call that never returns is found too.
 Usage: actions.py CALL_TIMEOUT_MS
 """
 
+import os
 import re
 import sys
 import time
@@ -28,6 +29,9 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from game_process import application  # noqa: E402
 
 
 # The library's Action calls are deprecated in favour of names this Debian's does not
@@ -63,18 +67,7 @@ def children(node):
 
 
 def the_program(pid):
-    desktop = Atspi.get_desktop(0)
-    desktop.clear_cache()
-    for app in children(desktop):
-        try:
-            if app.get_process_id() == pid:
-                # What the library kept from the last look may be stale: windows and
-                # boxes come and go.
-                app.clear_cache()
-                return app
-        except GLib.Error:
-            continue
-    return None
+    return application(pid, fresh=True)
 
 
 def actions_of(app):
