@@ -5,8 +5,10 @@ the keyboard) and how large it is. Keys are typed on the X server whose window h
 nested compositor, as a player's keyboard would. Every window must be active as soon as it
 shows, so that the keys work without a click, and keep its fixed size; each match must
 end in a result box that takes Enter. Ends when the main menu is back after the third
-match, with its size on the last line of the output: "menu WIDTH HEIGHT".
-Usage: wayland_drive.py KEYBOARD_DISPLAY GAME_PID"""
+match, with its size on the last line of the output: "menu WIDTH HEIGHT". With "menu" as
+its third argument it only checks that the main menu shows with the keyboard at its fixed
+size, as after a press of a button on its title bar, and says so on the same line.
+Usage: wayland_drive.py KEYBOARD_DISPLAY GAME_PID [menu]"""
 import os
 import re
 import subprocess
@@ -20,6 +22,7 @@ from gi.repository import Atspi  # noqa: E402
 
 keyboard_display = sys.argv[1]
 game_pid = int(sys.argv[2])
+menu_only = sys.argv[3:] == ["menu"]
 
 
 class Failure(Exception):
@@ -177,6 +180,12 @@ def play(match, round_number):
 
 
 def main():
+    if menu_only:
+        wait_for("the game on the accessibility bus", the_game)
+        menu = check_window("Kickmoor - Main", 232, 258)
+        width, height = size_of(menu)
+        print(f"menu {width} {height}")
+        return
     wait_for("the game on the accessibility bus", the_game)
     notice = check_window("Pocket PC portable", 495, 217)
     key("Return")
