@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTime>
@@ -295,6 +296,16 @@ void PrepareLocale() {
     if (!change.keepInProcess.empty()) std::setlocale(LC_CTYPE, change.keepInProcess.c_str());
 }
 
+// Qt 6.8's Wayland text input warns when the compositor says the keyboard left a surface
+// that the toolkit has already destroyed, as it does each time a window hides: mutter 48
+// sends that leave after the surface is gone, and the toolkit, which no longer knows the
+// surface, takes it for another's. Nothing is wrong then, and the game hides windows all
+// the time. Only that category's warnings are silenced, and as a rule of the program's
+// own: QT_LOGGING_RULES and QT_LOGGING_CONF, a user's way to see them, come after it.
+void QuietToolkitNoise() {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.wayland.textinput.warning=false"));
+}
+
 void ConfigureToolkit() {
     static bool configured = false;
     if (configured) return;
@@ -323,6 +334,7 @@ int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
     struct RuntimeDirRemoval {
         ~RuntimeDirRemoval() { RemoveOwnRuntimeDir(); }
     } removal;
+    QuietToolkitNoise();
     g_previousHandler = qInstallMessageHandler(StartupMessages);
     g_starting = true;
     QApplication app(argc, argv);
