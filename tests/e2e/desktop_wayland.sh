@@ -223,7 +223,10 @@ status=$?
 forget_pid "$game"
 [ "$status" = 0 ] || fail "kickmoor ended with status $status after the close button"
 # Where the protocol is traced, its lines (each starting with its time in brackets) are
-# not the game's own.
-printed=$(grep -v '^\[' "$out/kickmoor.log")
+# not the game's own; nor is the toolkit's word that an object the driver asked about
+# had gone by the time it was asked (wayland_drive.py names the objects it asked about).
+sed -n 's/^asked \(.*\)/qt.accessibility.atspi: Could not find accessible on path: "\1"/p' \
+    "$out/drive.log" | sort -u >"$out/asked.txt"
+printed=$(grep -v '^\[' "$out/kickmoor.log" | grep -v -x -F -f "$out/asked.txt")
 [ -z "$printed" ] || fail "kickmoor printed: $(printf '%s\n' "$printed" | head -n 5)"
 echo "desktop wayland $compositor: $(grep -c '^match' "$out/drive.log") matches: focus, sizes, result boxes${buttons[*]:+, title buttons} and close passed"

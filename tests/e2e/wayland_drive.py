@@ -29,6 +29,20 @@ class Failure(Exception):
     pass
 
 
+# The path of every object of the game's that the driver asked about. The game drops a
+# line's object when the line goes (a banner, at the end of its turn), and a question
+# already on its way then finds nothing: the toolkit (Qt 6.8) says so on the game's
+# output, once for each call. Those lines are the driver's own doing, and it names the
+# objects it asked about ("asked PATH") just before its last line, so that those lines,
+# for those objects alone, are left out of what the game printed.
+asked = set()
+
+
+def ask(accessible):
+    asked.add(accessible.path)
+    return accessible
+
+
 def key(*names):
     env = dict(os.environ, DISPLAY=keyboard_display)
     for name in names:
@@ -67,6 +81,8 @@ def shown_windows():
     for i in range(app.get_child_count()):
         window = app.get_child_at_index(i)
         try:
+            if window is not None:
+                ask(window)
             if window is not None and states(window).contains(Atspi.StateType.SHOWING):
                 shown.append((window.get_name(), window))
         except gi.repository.GLib.Error:
@@ -139,6 +155,7 @@ def find_role(accessible, role, depth=0, names=None):
         if child is None:
             continue
         try:
+            ask(child)
             if (child.get_role() == role and (names is None or child.get_name() in names)
                     and states(child).contains(Atspi.StateType.SHOWING)):
                 return child
@@ -184,8 +201,7 @@ def main():
         wait_for("the game on the accessibility bus", the_game)
         menu = check_window("Kickmoor - Main", 232, 258)
         width, height = size_of(menu)
-        print(f"menu {width} {height}")
-        return
+        return f"menu {width} {height}"
     wait_for("the game on the accessibility bus", the_game)
     notice = check_window("Pocket PC portable", 495, 217)
     key("Return")
@@ -215,12 +231,21 @@ def main():
                  lambda: the_box(match) is None)
     menu = check_window("Kickmoor - Main", 232, 258)
     width, height = size_of(menu)
-    print(f"menu {width} {height}")
+    return f"menu {width} {height}"
+
+
+def say_asked():
+    for path in sorted(asked):
+        print(f"asked {path}")
+    sys.stdout.flush()
 
 
 if __name__ == "__main__":
     try:
-        main()
+        last = main()
     except Failure as failure:
+        say_asked()
         print(f"FAIL: {failure}", file=sys.stderr)
         sys.exit(1)
+    say_asked()
+    print(last)
