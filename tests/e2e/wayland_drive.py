@@ -177,9 +177,16 @@ def the_box(match):
 def play(match, round_number):
     """Kicks until the result box shows. A key goes out only while no turn's banner
     shows: the box comes 1.5 s after a banner, so no key meant for the pitch can reach
-    a box that opened meanwhile, and the box is found with nothing typed into it."""
+    a box that opened meanwhile, and the box is found with nothing typed into it. The
+    banner is looked for before the box: the game hides the banner as it opens the box,
+    so no banner seen, then no box seen after it, means that no box is coming before the
+    next kick's banner has shown for its 1.5 s. Looked for the other way round, a slow
+    look could miss both, the box not yet open and the banner already gone (seen on two
+    loaded cores), and a key meant for the pitch would close the box."""
     deadline = time.monotonic() + 120
     while True:
+        # The result banner, named by the result it shows.
+        banner = find_role(match, Atspi.Role.LABEL, names=("Goal", "Caught", "Missed", "Skipped"))
         box = the_box(match)
         if box is not None:
             return box
@@ -187,8 +194,6 @@ def play(match, round_number):
             raise Failure(f"match {round_number}: the game ended during the match")
         if time.monotonic() > deadline:
             raise Failure(f"match {round_number}: no result box within 120 s")
-        # The result banner, named by the result it shows.
-        banner = find_role(match, Atspi.Role.LABEL, names=("Goal", "Caught", "Missed", "Skipped"))
         if banner is None and states(match).contains(Atspi.StateType.ACTIVE):
             # Enter kicks at the aim; S skips what is left of a turn whose ball fell short.
             key("Return", "s")
