@@ -113,6 +113,7 @@ int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
     struct RuntimeDirRemoval {
         ~RuntimeDirRemoval() { detail::startup::RemoveOwnRuntimeDir(); }
     } removal;
+    detail::startup::QuietToolkitNoise();
     detail::startup::WatchToolkitStart(true);
     QApplication app(argc, argv);
     detail::startup::WatchToolkitStart(false);

@@ -1,6 +1,7 @@
 #include "platform/startup.h"
 
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -222,6 +223,10 @@ void PrepareLocale() {
     for (const auto& [name, value] : change.set) ::setenv(name.c_str(), value.c_str(), 1);
     // The toolkit's setlocale(LC_ALL, "") will fail and keep this.
     if (!change.keepInProcess.empty()) std::setlocale(LC_CTYPE, change.keepInProcess.c_str());
+}
+
+void QuietToolkitNoise() {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.wayland.textinput.warning=false"));
 }
 
 void WatchToolkitStart(bool starting) {

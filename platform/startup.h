@@ -17,6 +17,14 @@ void RemoveOwnRuntimeDir();
 // A UTF-8 character type, chosen before the toolkit reads the environment.
 void PrepareLocale();
 
+// Qt 6.8's Wayland text input warns when the compositor says the keyboard left a surface
+// that the toolkit has already destroyed, as it does each time a window hides: mutter 48
+// sends that leave after the surface is gone, and the toolkit, which no longer knows the
+// surface, takes it for another's. Nothing is wrong then, and the game hides windows all
+// the time. Only that category's warnings are silenced, and as a rule of the program's
+// own: QT_LOGGING_RULES and QT_LOGGING_CONF, a user's way to see them, come after it.
+void QuietToolkitNoise();
+
 // While the toolkit starts (true) and once it has (false): a missing or unreachable
 // display ends in one clear line instead of a trace of toolkit messages.
 void WatchToolkitStart(bool starting);

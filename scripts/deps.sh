@@ -54,6 +54,7 @@ kickmoor_packages() {
         i3-wm \
         mutter \
         kwin-x11 \
+        kwin-wayland \
         kwin-style-breeze \
         xfwm4 \
         fluxbox \

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The real program on native Wayland: weston nested in a private Xvfb, so that the keys
-# typed there reach the game through weston's seat as a player's do. Three single
-# matches are played to their result boxes by keys (wayland_drive.py reads the game's
-# windows from the accessibility bus: which one shows, which one has the keyboard, how
-# large it is); then the close button of the menu's title bar ends the game with status
-# 0, and the game must have printed nothing. Wayland lets no client place its windows,
-# so where they open is the compositor's business and is not checked here.
-# Usage: desktop_wayland.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER
+# The real program on native Wayland: a compositor nested in a private Xvfb, so that the
+# keys typed there reach the game through the compositor's seat as a player's do. Three
+# single matches are played to their result boxes by keys (wayland_drive.py reads the
+# game's windows from the accessibility bus: which one shows, which one has the keyboard,
+# how large it is); then the buttons of the menu's title bar are pressed, each of which
+# must leave the menu on the screen at its fixed size with the keyboard, or give it a way
+# back, and the close button ends the game with status 0; the game must have printed
+# nothing. Wayland lets no client place its windows, so where they open is the
+# compositor's business and is not checked here.
+# Usage: desktop_wayland.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER [COMPOSITOR]
+# COMPOSITOR: weston (the default), kwin (kwin_wayland, with its own Breeze title bars),
+# mutter (nested, with the toolkit's own title bars).
 set -uo pipefail
 exe=$(realpath "$1")
 out=$2
+compositor=${3:-weston}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
@@ -18,7 +23,7 @@ out=$(cd "$out" && pwd)
 source "$here/x11_helpers.sh"
 
 fail() {
-    echo "desktop wayland: FAIL: $*" >&2
+    echo "desktop wayland $compositor: FAIL: $*" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
     exit 1
 }
@@ -26,25 +31,76 @@ trap cleanup EXIT
 
 use_private_home "$out"
 
-# weston's output is smaller than the Xvfb: the pointer can leave it, which a press on
-# the title bar needs (the nested compositor gives a client the pointer only when the X
-# pointer enters its window), and rests inside it between presses, so that the X
-# server, which has no window manager, sends the keys there.
-width=1024 height=768
+# Each compositor's output is smaller than the Xvfb: the pointer can leave it, which a
+# press on the title bar needs (a nested compositor gives a client the pointer only when
+# the X pointer enters its window), and rests inside it between presses, away from the
+# game's windows, so that the X server, which has no window manager, sends the keys there.
+# Each arm starts its compositor on the socket below and says:
+#   width, height: its output; panel: the height of its own bar across the top;
+#   rest_at: where the pointer rests; frame_fuzz: how far the title bar's colour is from
+#   the toolkit's window colour, by which the menu is found on the screen;
+#   close_at: the close button, "RIGHT DOWN" px from the frame's top right corner;
+#   buttons: the title bar's other buttons, "NAME RIGHT DOWN REQUEST" each, REQUEST the
+#   game's request that a press of the toolkit's own button makes, or - for a button of
+#   the compositor's own;
+#   trace: "client" where the game's protocol is to be traced, to see those requests;
+#   way_back: xdotool's arguments that bring back a window the compositor minimised
+#   (nothing where the game maps it again itself).
 start_xvfb "$out" 1280x1024
-weston --backend=x11-backend.so --use-pixman --width=$width --height=$height \
-    --socket=kickmoor-wayland --idle-time=0 --no-config >"$out/wm.log" 2>&1 &
-pids+=($!)
+# A session bus of the test's own, with the accessibility bus the toolkit joins; kwin
+# and mutter have their services on it too.
+start_session_bus
+socket=kickmoor-wayland
+buttons=() way_back="" trace=""
+case "$compositor" in
+weston)
+    width=1024 height=768 panel=40 rest_at="600 300" frame_fuzz=0 close_at="17 15"
+    weston --backend=x11-backend.so --use-pixman --width=$width --height=$height \
+        --socket=$socket --idle-time=0 --no-config >"$out/wm.log" 2>&1 &
+    pids+=($!)
+    ;;
+kwin)
+    # Breeze, kwin's own decoration, draws the title bar: kwin offers it and the toolkit
+    # takes it. Its bar is a shade off the window colour; a fixed-size window gets no
+    # maximise button, and its minimise leaves the window to kwin's task switcher.
+    width=1024 height=768 panel=0 rest_at="900 700" frame_fuzz=2% close_at="17 18"
+    buttons=("minimise 47 18 -") way_back="keydown alt key Tab sleep 0.5 keyup alt"
+    printf '%s\n' '[org.kde.kdecoration2]' 'library=org.kde.breeze' 'theme=Breeze' \
+        >"$XDG_CONFIG_HOME/kwinrc"
+    # Debian gives kwin_wayland a file capability (to raise its own limits), which a
+    # container that may not grant it refuses to run at all: there a copy without it,
+    # in the test's own folder, runs as the one installed would.
+    kwin=$(command -v kwin_wayland) || fail "kwin_wayland is not installed"
+    if ! "$kwin" --version >/dev/null 2>&1; then
+        cp "$kwin" "$out/kwin_wayland"
+        kwin=$out/kwin_wayland
+    fi
+    "$kwin" --x11-display "$DISPLAY" --socket $socket --width $width --height $height \
+        --no-lockscreen --no-kactivities >"$out/wm.log" 2>&1 &
+    pids+=($!)
+    ;;
+mutter)
+    # mutter nested in the X server, with no X11 of its own: its output is 800x600. It
+    # draws no title bars for Wayland clients, so the toolkit draws its own: close,
+    # maximise, minimise from the right, 23 px apart, each a request of the game's.
+    width=800 height=600 panel=0 rest_at="600 500" frame_fuzz=0 close_at="17 15"
+    buttons=("maximise 40 15 set_maximized" "minimise 63 15 set_minimized") trace=client
+    mutter --nested --wayland --no-x11 --wayland-display=$socket >"$out/wm.log" 2>&1 &
+    pids+=($!)
+    ;;
+*) fail "unknown compositor $compositor" ;;
+esac
+manager=${pids[-1]}
 deadline=$(($(date +%s) + 30))
-until [ -S "$XDG_RUNTIME_DIR/kickmoor-wayland" ]; do
-    tick "$deadline" || fail "weston did not start: $(tail -n 3 "$out/wm.log")"
+until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
+    kill -0 "$manager" 2>/dev/null || fail "$compositor ended: $(tail -n 3 "$out/wm.log")"
+    tick "$deadline" || fail "$compositor did not start: $(tail -n 3 "$out/wm.log")"
 done
-rest() { xdotool mousemove 600 300; }
+# shellcheck disable=SC2086
+rest() { xdotool mousemove $rest_at; }
 rest
 
-# A session bus of the test's own, with the accessibility bus the toolkit joins. The
-# driver runs on Debian's own Python, which has the bindings to the bus.
-start_session_bus
+# The driver runs on Debian's own Python, which has the bindings to the bus.
 start_atspi_bus "$out"
 
 # The toolkit joins the accessibility bus when a screen reader is on; none is announced
@@ -52,7 +108,8 @@ start_atspi_bus "$out"
 # here: the toolkit's Wayland plugin keeps its display's objects, and Mesa its EGL state,
 # until the process ends, and the fast unwinder stops in those libraries before any
 # frame a suppression could name. The X11 runs of the same suite check the game's own.
-WAYLAND_DISPLAY=kickmoor-wayland QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+# The protocol is traced where a press of the toolkit's own title bar is to be seen.
+WAYLAND_DEBUG=$trace WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$exe" >"$out/kickmoor.log" 2>&1 &
 game=$!
 pids+=("$game")
@@ -60,46 +117,116 @@ pids+=("$game")
 /usr/bin/python3 "$here/wayland_drive.py" "$DISPLAY" "$game" >"$out/drive.log" 2>&1 ||
     fail "$(tail -n 1 "$out/drive.log")"
 
-# The menu's place on weston's output, found on the screen below weston's panel: the
+# The menu's place on the compositor's output, found on the screen below any panel: the
 # toolkit's window colour over its title bar and client area, less specks of the same
 # colour elsewhere (the pointer, the clock), the size the driver read plus the title bar.
+# FRAME is "x y width height" on the X screen; find_menu waits up to 30 s for it and
+# fails, menu_gone waits up to 10 s for no such window on the screen.
 read -r _ menu_w menu_h < <(tail -n 1 "$out/drive.log")
-panel=40
+look_for_menu() {
+    import -window root -crop "${width}x$((height - panel))+0+$panel" +repage \
+        "$out/menu.png" 2>/dev/null
+    FRAME=$(convert "$out/menu.png" -fuzz "$frame_fuzz" -fill black +opaque '#efefef' \
+        -fill white -opaque '#efefef' -morphology Open Square:5 -trim \
+        -format '%X %Y %w %h\n' info: 2>/dev/null |
+        awk -v w="$menu_w" -v h="$menu_h" -v top="$panel" '{ gsub(/\+/, "") }
+            $3 >= w && $3 <= w + 20 && $4 > h && $4 <= h + 60 { print $1, $2 + top, $3, $4 }')
+}
 find_menu() {
     local deadline
-    frame=""
     deadline=$(($(date +%s) + 30))
-    while [ -z "$frame" ]; do
-        import -window root -crop "${width}x$((height - panel))+0+$panel" +repage \
-            "$out/menu.png" 2>/dev/null
-        frame=$(convert "$out/menu.png" -fill black +opaque '#efefef' -fill white \
-            -opaque '#efefef' -morphology Open Square:5 -trim -format '%X %Y %w %h\n' info: \
-            2>/dev/null |
-            awk -v w="$menu_w" -v h="$menu_h" -v top="$panel" '{ gsub(/\+/, "") }
-                $3 >= w && $3 <= w + 20 && $4 > h && $4 <= h + 60 { print $1, $2 + top, $3, $4 }')
-        [ -n "$frame" ] || tick "$deadline" || fail "the menu is not on the screen"
+    look_for_menu
+    while [ -z "$FRAME" ]; do
+        tick "$deadline" || fail "the menu is not on the screen${1:+ $1}"
+        look_for_menu
     done
 }
-# Qt's decoration puts its close button at the right end of the title bar. The pointer
-# comes from outside weston's window, which a loaded weston may notice after the press:
-# a press lost so is made again, three times at most.
-for attempt in 1 2 3; do
-    find_menu
-    read -r fx fy fw _ < <(printf '%s\n' "$frame")
-    xdotool mousemove 1200 1000 sleep 0.5 mousemove $((fx + fw - 17)) $((fy + 15)) sleep 0.5 \
+menu_gone() {
+    local deadline
+    deadline=$(($(date +%s) + 10))
+    look_for_menu
+    while [ -n "$FRAME" ]; do
+        tick "$deadline" || return 1
+        look_for_menu
+    done
+}
+
+# Clicks the title-bar button RIGHT DOWN px from the top right corner of the frame at
+# FRAME, the pointer coming from outside the compositor's window.
+press() {
+    local fx fy fw
+    read -r fx fy fw _ < <(printf '%s\n' "$FRAME")
+    xdotool mousemove 1200 1000 sleep 0.5 mousemove $((fx + fw - $1)) $((fy + $2)) sleep 0.5 \
         click 1
     rest
+    echo "pressed at $((fx + fw - $1)),$((fy + $2))" >>"$out/drive.log"
+}
+
+# Whether the game has asked the compositor for the xdg_toplevel request $2 after line
+# $1 of its protocol trace (as "interface@id" up to libwayland 1.22, "interface#id" on),
+# within 10 s.
+requested() {
+    local deadline
+    deadline=$(($(date +%s) + 10))
+    until tail -n +"$(($1 + 1))" "$out/kickmoor.log" | grep -q "xdg_toplevel[@#][0-9]*\.$2()"; do
+        tick "$deadline" || return 1
+    done
+}
+
+# The title bar's other buttons. A press that a loaded compositor lost, noticing the
+# pointer only after the click, is made again, three times at most: one made by the
+# toolkit's own decoration is seen as its request in the trace, one of the compositor's
+# own (minimise) as the menu leaving the screen. After each, the menu must be on the
+# screen again at its size (by the way back where the compositor hid it), shown, with
+# the keyboard and at its fixed size on the accessibility bus.
+for button in "${buttons[@]}"; do
+    read -r name right down request < <(printf '%s\n' "$button")
+    for attempt in 1 2 3; do
+        find_menu "before its $name button"
+        mark=$(wc -l <"$out/kickmoor.log")
+        press "$right" "$down"
+        if [ "$request" = - ]; then menu_gone && break; else requested "$mark" "$request" && break; fi
+        kill -0 "$game" 2>/dev/null || fail "the game ended at the press of the $name button"
+        [ "$attempt" = 3 ] && fail "three presses of the menu's $name button did nothing"
+    done
+    if [ "$request" = - ] && [ -n "$way_back" ]; then
+        # shellcheck disable=SC2086
+        xdotool $way_back
+    fi
+    kill -0 "$game" 2>/dev/null || fail "the game ended at the press of the $name button"
+    # The compositor applies a state a frame or two after the press: a look at once could
+    # see the menu before it.
+    sleep 1
+    find_menu "after its $name button"
+    /usr/bin/python3 "$here/wayland_drive.py" "$DISPLAY" "$game" menu >>"$out/drive.log" 2>&1 ||
+        fail "after the $name button: $(tail -n 1 "$out/drive.log")"
+    echo "$name: the menu came back at $FRAME" >>"$out/drive.log"
+done
+
+# The close button at the right end of the title bar. The pointer comes from outside the
+# compositor's window, which a loaded compositor may notice after the press: a press
+# lost so is made again, three times at most.
+for attempt in 1 2 3; do
+    find_menu "before its close button"
+    # shellcheck disable=SC2086
+    press $close_at
     deadline=$(($(date +%s) + 15))
     while kill -0 "$game" 2>/dev/null; do
         tick "$deadline" || break
     done
     kill -0 "$game" 2>/dev/null || break
-    echo "close button pressed at $((fx + fw - 17)),$((fy + 15)); the game still runs" >>"$out/drive.log"
+    echo "the game still runs after the close button" >>"$out/drive.log"
     [ "$attempt" = 3 ] && fail "kickmoor still runs 15 s after each of three presses of the close button"
 done
 wait "$game"
 status=$?
 forget_pid "$game"
 [ "$status" = 0 ] || fail "kickmoor ended with status $status after the close button"
-[ -s "$out/kickmoor.log" ] && fail "kickmoor printed: $(head -n 5 "$out/kickmoor.log")"
-echo "desktop wayland: $(grep -c '^match' "$out/drive.log") matches: focus, sizes, result boxes and close passed"
+# Where the protocol is traced, its lines (each starting with its time in brackets) are
+# not the game's own; nor is the toolkit's word that an object the driver asked about
+# had gone by the time it was asked (wayland_drive.py names the objects it asked about).
+sed -n 's/^asked \(.*\)/qt.accessibility.atspi: Could not find accessible on path: "\1"/p' \
+    "$out/drive.log" | sort -u >"$out/asked.txt"
+printed=$(grep -v '^\[' "$out/kickmoor.log" | grep -v -x -F -f "$out/asked.txt")
+[ -z "$printed" ] || fail "kickmoor printed: $(printf '%s\n' "$printed" | head -n 5)"
+echo "desktop wayland $compositor: $(grep -c '^match' "$out/drive.log") matches: focus, sizes, result boxes${buttons[*]:+, title buttons} and close passed"

@@ -5,8 +5,10 @@ the keyboard) and how large it is. Keys are typed on the X server whose window h
 nested compositor, as a player's keyboard would. Every window must be active as soon as it
 shows, so that the keys work without a click, and keep its fixed size; each match must
 end in a result box that takes Enter. Ends when the main menu is back after the third
-match, with its size on the last line of the output: "menu WIDTH HEIGHT".
-Usage: wayland_drive.py KEYBOARD_DISPLAY GAME_PID"""
+match, with its size on the last line of the output: "menu WIDTH HEIGHT". With "menu" as
+its third argument it only checks that the main menu shows with the keyboard at its fixed
+size, as after a press of a button on its title bar, and says so on the same line.
+Usage: wayland_drive.py KEYBOARD_DISPLAY GAME_PID [menu]"""
 import os
 import re
 import subprocess
@@ -20,10 +22,25 @@ from gi.repository import Atspi  # noqa: E402
 
 keyboard_display = sys.argv[1]
 game_pid = int(sys.argv[2])
+menu_only = sys.argv[3:] == ["menu"]
 
 
 class Failure(Exception):
     pass
+
+
+# The path of every object of the game's that the driver asked about. The game drops a
+# line's object when the line goes (a banner, at the end of its turn), and a question
+# already on its way then finds nothing: the toolkit (Qt 6.8) says so on the game's
+# output, once for each call. Those lines are the driver's own doing, and it names the
+# objects it asked about ("asked PATH") just before its last line, so that those lines,
+# for those objects alone, are left out of what the game printed.
+asked = set()
+
+
+def ask(accessible):
+    asked.add(accessible.path)
+    return accessible
 
 
 def key(*names):
@@ -64,6 +81,8 @@ def shown_windows():
     for i in range(app.get_child_count()):
         window = app.get_child_at_index(i)
         try:
+            if window is not None:
+                ask(window)
             if window is not None and states(window).contains(Atspi.StateType.SHOWING):
                 shown.append((window.get_name(), window))
         except gi.repository.GLib.Error:
@@ -136,6 +155,7 @@ def find_role(accessible, role, depth=0, names=None):
         if child is None:
             continue
         try:
+            ask(child)
             if (child.get_role() == role and (names is None or child.get_name() in names)
                     and states(child).contains(Atspi.StateType.SHOWING)):
                 return child
@@ -157,9 +177,16 @@ def the_box(match):
 def play(match, round_number):
     """Kicks until the result box shows. A key goes out only while no turn's banner
     shows: the box comes 1.5 s after a banner, so no key meant for the pitch can reach
-    a box that opened meanwhile, and the box is found with nothing typed into it."""
+    a box that opened meanwhile, and the box is found with nothing typed into it. The
+    banner is looked for before the box: the game hides the banner as it opens the box,
+    so no banner seen, then no box seen after it, means that no box is coming before the
+    next kick's banner has shown for its 1.5 s. Looked for the other way round, a slow
+    look could miss both, the box not yet open and the banner already gone (seen on two
+    loaded cores), and a key meant for the pitch would close the box."""
     deadline = time.monotonic() + 120
     while True:
+        # The result banner, named by the result it shows.
+        banner = find_role(match, Atspi.Role.LABEL, names=("Goal", "Caught", "Missed", "Skipped"))
         box = the_box(match)
         if box is not None:
             return box
@@ -167,8 +194,6 @@ def play(match, round_number):
             raise Failure(f"match {round_number}: the game ended during the match")
         if time.monotonic() > deadline:
             raise Failure(f"match {round_number}: no result box within 120 s")
-        # The result banner, named by the result it shows.
-        banner = find_role(match, Atspi.Role.LABEL, names=("Goal", "Caught", "Missed", "Skipped"))
         if banner is None and states(match).contains(Atspi.StateType.ACTIVE):
             # Enter kicks at the aim; S skips what is left of a turn whose ball fell short.
             key("Return", "s")
@@ -177,6 +202,11 @@ def play(match, round_number):
 
 
 def main():
+    if menu_only:
+        wait_for("the game on the accessibility bus", the_game)
+        menu = check_window("Kickmoor - Main", 232, 258)
+        width, height = size_of(menu)
+        return f"menu {width} {height}"
     wait_for("the game on the accessibility bus", the_game)
     notice = check_window("Pocket PC portable", 495, 217)
     key("Return")
@@ -206,12 +236,21 @@ def main():
                  lambda: the_box(match) is None)
     menu = check_window("Kickmoor - Main", 232, 258)
     width, height = size_of(menu)
-    print(f"menu {width} {height}")
+    return f"menu {width} {height}"
+
+
+def say_asked():
+    for path in sorted(asked):
+        print(f"asked {path}")
+    sys.stdout.flush()
 
 
 if __name__ == "__main__":
     try:
-        main()
+        last = main()
     except Failure as failure:
+        say_asked()
         print(f"FAIL: {failure}", file=sys.stderr)
         sys.exit(1)
+    say_asked()
+    print(last)
