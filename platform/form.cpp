@@ -390,6 +390,7 @@ void Form::Show() {
 
 void Form::Hide() {
     detail::RememberPlace(*m_impl->widget);
+    detail::Unroll(*m_impl->widget);
     m_impl->widget->hide();
 }
 

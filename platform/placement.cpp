@@ -61,4 +61,23 @@ Point Corrected(Point asked, Point wanted, Point landed) {
     return Point{asked.x + wanted.x - landed.x, asked.y + wanted.y - landed.y};
 }
 
+Tries::Answer Tries::Take(std::int64_t nowMs) {
+    if (m_started && nowMs - m_lastAsked > kQuietMs) Renew();
+    m_lastAsked = nowMs;
+    if (!m_started || nowMs - m_roundStart > kRoundMs) {
+        if (m_rounds >= kRounds) return Answer::Spent;
+        m_started = true;
+        m_roundStart = nowMs;
+        ++m_rounds;
+        m_inRound = 0;
+    }
+    if (m_inRound >= kPerRound) return m_rounds >= kRounds ? Answer::Spent : Answer::NextRound;
+    ++m_inRound;
+    return Answer::Go;
+}
+
+void Tries::Renew() {
+    *this = Tries{};
+}
+
 }  // namespace platform::placement

@@ -46,4 +46,37 @@ Point Beside(const Rect& area, const Rect& owner, std::int32_t width, std::int32
 // request shifts the next by as much.
 Point Corrected(Point asked, Point wanted, Point landed);
 
+// The tries at a correction that a window manager or compositor may undo as often as
+// the game makes it (a tiling layout, a kiosk that keeps every window maximised): a few
+// at once, a few more in each of the next rounds, then none until the window shows
+// again, the correction has held, or the other side has been quiet for a while (a later
+// undoing is news, such as the player's own maximising). So the two never go round for
+// ever, and the game goes idle when the other side insists. Times are milliseconds on
+// any steady clock.
+class Tries {
+public:
+    enum class Answer {
+        Go,         // make the correction now
+        NextRound,  // this round's tries are spent: look again once it is over
+        Spent,      // give up until Renew
+    };
+    static constexpr std::int64_t kRoundMs = 2000;
+    static constexpr int kPerRound = 3;
+    static constexpr int kRounds = 3;
+    static constexpr std::int64_t kQuietMs = 2 * kRoundMs;
+
+    Answer Take(std::int64_t nowMs);
+    // The correction held, or the window shows anew: every try is there again.
+    void Renew();
+    // When the round in progress ends, for the look that NextRound asks for.
+    std::int64_t RoundEndsAt() const { return m_roundStart + kRoundMs; }
+
+private:
+    bool m_started = false;
+    std::int64_t m_roundStart = 0;
+    std::int64_t m_lastAsked = 0;
+    int m_rounds = 0;
+    int m_inRound = 0;
+};
+
 }  // namespace platform::placement

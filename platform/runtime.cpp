@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -384,6 +385,8 @@ void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& ti
     box.setWindowTitle(detail::ToQt(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(detail::ToQt(prompt));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
     if (spoken.empty()) return;
         // The spoken words, where the screen reader of the desktop looks for them, while the
         // text stays what the box shows, for flat review and braille: Orca 43, with the
@@ -396,8 +399,6 @@ void SetUpBox(QMessageBox& box, const std::string& prompt, const std::string& ti
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         label->setAccessibleName(detail::ToQt(spoken));
     }
-    box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok);
 }
 
 }  // namespace
@@ -422,7 +423,15 @@ void MessageBox(const std::string& prompt, const std::string& title, const std::
     QMessageBox box;
     SetUpBox(box, prompt, title, spoken);
     detail::PlaceBox(box);
-    box.exec();
+    // A loop of its own rather than the box's: a box minimised under the toolkit's own
+    // Wayland decoration is brought back by hiding and showing it again, which would end
+    // the box's loop as if OK had been pressed. This one ends only when the box is
+    // answered.
+    box.setWindowModality(Qt::ApplicationModal);
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec(QEventLoop::DialogExec);
 }
 
 namespace Random {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -85,6 +87,54 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
         c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name);
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// Whether the window manager says the window has the _NET_WM_STATE state named.
+bool HoldsState(xcb_connection_t* c, xcb_window_t window, const char* name) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted = Atom(c, name);
+    if (state == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32),
+                               nullptr),
+        &std::free);
+    if (!reply) return false;
+    const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(held, held + count, wanted) != held + count;
+}
+
+// Asks the window manager to take the named _NET_WM_STATE states off the window, those
+// of them it holds.
+void TakeBackStates(xcb_connection_t* c, xcb_window_t window,
+                    std::initializer_list<const char*> names) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    if (state == XCB_ATOM_NONE) return;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32),
+                               nullptr),
+        &std::free);
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    if (!reply || !geometry) return;
+    const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (const char* name : names) {
+        const xcb_atom_t taken = Atom(c, name);
+        if (std::find(held, held + count, taken) == held + count) continue;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = state;
+        message.data.data32[0] = 0;  // remove
+        message.data.data32[1] = taken;
+        message.data.data32[3] = 1;  // asked by the application
+        xcb_send_event(c, 0, geometry->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(c);
 }
 
 // What the X server says of a window: its client area, its frame, and whether a window
@@ -208,6 +258,12 @@ QPointer<QWidget> g_lastShown;
 
 enum class Rule { Centre, Keep, Beside };
 
+// A correction the other side may undo, with the one look that waits for its next round.
+struct Correction {
+    placement::Tries tries;
+    bool lookPending = false;
+};
+
 class Placer : public QObject {
 public:
     explicit Placer(QWidget& window) : QObject(&window), m_window(window) {
@@ -231,6 +287,8 @@ public:
             MakeAnew();
         }
         m_shownOnce = true;
+        // A showing of the game's own is a new start for the window manager too.
+        for (Correction* c : {&m_sizeTries, &m_stateTries}) c->tries.Renew();
         m_rule = rule;
         m_owner = owner;
         // The toolkit's own idea of the frame where nothing better was learnt: none yet
@@ -295,6 +353,8 @@ public:
     void KeepSize() {
         m_fixed =
             m_window.minimumSize() == m_window.maximumSize() ? m_window.minimumSize() : QSize();
+        // A message box fixes its size only as it shows: it is watched from then on.
+        if (m_window.isVisible()) WatchNative();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -509,14 +569,47 @@ private:
         if (!m_yielded || !m_native) return;
         const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
         if (m_native->windowStates() & stretched) {
+            // A compositor that keeps every window maximised (cage) answers each request
+            // with the state again. Once the tries are spent the game stops asking and
+            // goes idle, at its own size again: such a compositor shows a surface of any
+            // size, and weston, which ends a client whose maximised surface is not of the
+            // maximised size, takes the state back when asked and never gets here.
+            const placement::Tries::Answer answer =
+                TakeTry(m_stateTries, [this] { StateReported(); });
+            if (answer == placement::Tries::Answer::Spent && m_window.size() != m_fixed) {
+                m_window.setFixedSize(m_fixed);
+            }
+            if (answer != placement::Tries::Answer::Go) return;
             // Only once the compositor has applied the state can the toolkit ask it back.
             QTimer::singleShot(0, this, [this, stretched] {
                 if (m_native) m_native->setWindowStates(m_native->windowStates() & ~stretched);
             });
             return;
         }
+        m_stateTries.tries.Renew();
         m_yielded = false;
         m_window.setFixedSize(m_fixed);
+    }
+
+    // Whether a correction may be made now. When this round's tries are spent, look
+    // runs once more as the round ends, since the last answer may have come after the
+    // last try with no event left to start another.
+    template <typename Look>
+    placement::Tries::Answer TakeTry(Correction& correction, Look look) {
+        if (!m_clock.isValid()) m_clock.start();
+        const std::int64_t now = m_clock.elapsed();
+        const placement::Tries::Answer answer = correction.tries.Take(now);
+        if (answer == placement::Tries::Answer::NextRound) {
+            if (!correction.lookPending) {
+                correction.lookPending = true;
+                const auto wait = static_cast<int>(correction.tries.RoundEndsAt() - now) + 100;
+                QTimer::singleShot(wait, this, [this, &correction, look] {
+                    correction.lookPending = false;
+                    look();
+                });
+            }
+        }
+        return answer;
     }
 
     void MapAgain() {
@@ -545,25 +638,11 @@ private:
         const Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
         const bool wrongState = m_window.windowState() & stretched;
         if (!wrongState && m_window.size() == m_fixed) {
-            m_lateLook = false;
+            m_sizeTries.tries.Renew();
             return;
         }
-        // A tiling window manager answers every request with the tile's size again; a
-        // few tries a second at most, so that the two never go round for ever.
-        if (!m_restoreClock.isValid() || m_restoreClock.elapsed() > 2000) {
-            m_restoreClock.start();
-            m_restores = 0;
-        }
-        if (m_restores >= kMaxRestores) {
-            // The manager's last answer may come after the last try, with no event left
-            // to start another: one more look once the tries are counted afresh.
-            if (!m_lateLook) {
-                m_lateLook = true;
-                QTimer::singleShot(2100, this, [this] { RestoreSize(); });
-            }
-            return;
-        }
-        ++m_restores;
+        // A tiling window manager answers every request with the tile's size again.
+        if (TakeTry(m_sizeTries, [this] { RestoreSize(); }) != placement::Tries::Answer::Go) return;
         if (wrongState) m_window.setWindowState(m_window.windowState() & ~stretched);
         // The toolkit may not have read the state the manager set yet, and then asks
         // nothing: the manager is asked to take the state back all the same.
@@ -586,43 +665,15 @@ private:
     // Asks the window manager to take back the maximised and full-screen states the
     // window has on the X server, if any.
     void UnstretchOnX(xcb_connection_t* c) {
-        const auto window = static_cast<xcb_window_t>(m_window.winId());
-        const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-        if (state == XCB_ATOM_NONE) return;
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32),
-                                   nullptr),
-            &std::free);
-        Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
-        if (!reply || !geometry) return;
-        const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / 4;
-        for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                 "_NET_WM_STATE_FULLSCREEN"}) {
-            const xcb_atom_t stretch = Atom(c, name);
-            if (std::find(held, held + count, stretch) == held + count) continue;
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = window;
-            message.type = state;
-            message.data.data32[0] = 0;  // remove
-            message.data.data32[1] = stretch;
-            message.data.data32[3] = 1;  // asked by the application
-            xcb_send_event(
-                c, 0, geometry->root,
-                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                reinterpret_cast<const char*>(&message));
-        }
-        xcb_flush(c);
+        TakeBackStates(c, static_cast<xcb_window_t>(m_window.winId()),
+                       {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                        "_NET_WM_STATE_FULLSCREEN"});
     }
 
     static constexpr int kMaxCorrections = 4;
     static constexpr int kPlaceWait = 5000;
     static constexpr int kOriginWait = 700;
     static constexpr int kMoveAnswerWait = 1500;
-    static constexpr int kMaxRestores = 3;
     static constexpr int kManageWait = 30000;
 
     QWidget& m_window;
@@ -647,9 +698,9 @@ private:
     bool m_shownOnce = false;
     std::optional<QPoint> m_movedFrom;
     QElapsedTimer m_moveClock;
-    QElapsedTimer m_restoreClock;
-    int m_restores = 0;
-    bool m_lateLook = false;
+    QElapsedTimer m_clock;
+    Correction m_sizeTries;
+    Correction m_stateTries;
 };
 
 // The game window a box reports on: the active one, else the last one shown.
@@ -677,6 +728,24 @@ void KeepInside(QWidget& window) {
 
 void RememberPlace(QWidget& window) {
     Placer::Of(window).Remember();
+}
+
+void Unroll(QWidget& window) {
+    xcb_connection_t* c = XConnection();
+    if (!c || !window.isVisible() || !window.windowHandle()) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (!HoldsState(c, id, "_NET_WM_STATE_SHADED")) return;
+    // xfwm4 leaves the frame of a rolled-up window on screen when the window is hidden,
+    // and shows the window again when the player unrolls it: it is unrolled first. The
+    // manager must have done so before the hiding, or it would map the window again
+    // as it unrolls it (mutter does): a short wait, bounded, and only for a window that
+    // the player rolled up.
+    TakeBackStates(c, id, {"_NET_WM_STATE_SHADED"});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300 && HoldsState(c, id, "_NET_WM_STATE_SHADED")) {
+        QThread::msleep(10);
+    }
 }
 
 namespace {
@@ -731,7 +800,12 @@ void PlaceBox(QMessageBox& box) {
     Placer& placer = Placer::Of(box);
     placer.BeforeShow(Rule::Beside, owner);
     QTimer::singleShot(0, &box, [&box] {
-        Placer::Of(box).AfterShow();
+        Placer& shown = Placer::Of(box);
+        // Under the toolkit's own Wayland decoration the box has a minimise and a
+        // maximise button as every window has: it comes back from them as the game's
+        // windows do, at the size it fixed for itself while showing.
+        shown.KeepSize();
+        shown.AfterShow();
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) box.raise();
         box.activateWindow();
     });

@@ -20,6 +20,9 @@ void PlaceAfterShow(QWidget& window);
 void KeepInside(QWidget& window);
 // Before a form's window is hidden: where its frame is now, for the next showing.
 void RememberPlace(QWidget& window);
+// Before a form's window is hidden: a window the player rolled up into its title bar is
+// unrolled, so that no window manager leaves the title bar on screen.
+void Unroll(QWidget& window);
 
 // On X11 a tool window with no owner is made to belong to the toolkit's hidden leader
 // window, which some window managers place and focus as they would a window that is not

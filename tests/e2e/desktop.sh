@@ -321,7 +321,20 @@ measure() {
         FX=$((CX - l)) FY=$((CY - t)) FW=$((CW + l + r)) FH=$((CH + t + b))
         return 0
     fi
-    local top=$id parent root
+    local top
+    top=$(frame_of "$id") || return 1
+    info=$(xwininfo -id "$top" 2>/dev/null) || return 1
+    FX=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
+    FY=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    FW=$(printf '%s\n' "$info" | sed -n 's/^ *Width: *//p')
+    FH=$(printf '%s\n' "$info" | sed -n 's/^ *Height: *//p')
+    [ -n "$FX" ] && [ -n "$FW" ]
+}
+
+# Prints the frame of window $1: its ancestor just below the root.
+frame_of() {
+    local top root parent
+    top=$(current "$1")
     root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
     while :; do
         parent=$(xwininfo -children -id "$top" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
@@ -329,12 +342,7 @@ measure() {
         [ "$parent" = "$root" ] && break
         top=$parent
     done
-    info=$(xwininfo -id "$top" 2>/dev/null) || return 1
-    FX=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left X: *//p')
-    FY=$(printf '%s\n' "$info" | sed -n 's/^ *Absolute upper-left Y: *//p')
-    FW=$(printf '%s\n' "$info" | sed -n 's/^ *Width: *//p')
-    FH=$(printf '%s\n' "$info" | sed -n 's/^ *Height: *//p')
-    [ -n "$FX" ] && [ -n "$FW" ]
+    echo "$top"
 }
 
 # Runs the check "$@" every tenth of a second until it has held at five reads in a row
@@ -615,7 +623,33 @@ for round in $(seq 1 "$matches"); do
         [ $((by + bh)) -le $((AY + AH)) ]; } ||
         fail "match $round: the result box (${bw}x${bh} at $bx,$by) is outside the area ${AW}x${AH}+$AX+$AY"
     import -window "$(current "$box")" "$out/result-$round.png" 2>/dev/null
+    # Rolled up into its title bar by the player, the match window must still go when
+    # the game hides it, and show whole at the next match (xfwm4 once left the title bar
+    # on screen). Where the manager rolls this window up at all (icewm does not).
+    rolled=""
+    if [ "$round" = 1 ] && xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE_SHADED; then
+        wmctrl -i -r "$(current "$match")" -b add,shaded
+        deadline=$(($(date +%s) + 5))
+        while :; do
+            if xprop -id "$(current "$match")" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SHADED; then
+                rolled=$(frame_of "$match") || fail "the rolled-up match window has no frame"
+                break
+            fi
+            tick "$deadline" || break
+        done
+        wait_focus "$box" "the result box, with the match window rolled up,"
+    fi
     keys key Return
+    if [ -n "$rolled" ]; then
+        deadline=$(($(date +%s) + 15))
+        while xwininfo -id "$rolled" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+            tick "$deadline" || fail "the rolled-up match window stayed on screen once the game hid it"
+        done
+        step "rolled up and hidden"
+    fi
+    if [ "$round" = 2 ] && xprop -id "$(current "$match")" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SHADED; then
+        fail "the match window came back rolled up"
+    fi
 done
 
 step close

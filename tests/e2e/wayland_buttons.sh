@@ -5,7 +5,8 @@
 # Maximise must leave the game running with the window at its fixed size and the
 # compositor no longer holding it maximised (weston ends a client whose maximised surface
 # has another size); minimise must leave the window on screen and taking the keys
-# (weston offers no way back to a minimised window). Done on the notice and on the menu.
+# (weston offers no way back to a minimised window). Done on the notice, on the menu and
+# on the box that ends a match, which must still wait for OK.
 # Arguments: the game's executable and a folder for the logs and screenshots.
 set -uo pipefail
 game_bin=$1
@@ -176,7 +177,85 @@ buttons "the notice" "$FRAME" "key Return"
 # From "New tournament", which has the focus when the menu opens, past the name box to
 # "Single Match", which opens the setup window.
 settle
+menu_size=${FRAME#* * }
 buttons "the main menu" "$FRAME" "key Tab sleep 0.2 key Tab sleep 0.2 key Return"
+
+# The end-of-match box has the same two buttons. Return starts a match from the setup
+# window; the player's kicks are clicks aimed one pixel beyond the goal line, in the
+# middle of the goal mouth, which always end the turn. They are clicks and not keys, as
+# a key could reach the box the moment it opens and close it; a click on the match
+# window does nothing while the box is open. Qt's decoration is 3 px wide at the sides
+# and 30 px high at the top.
+xdotool key Return
+settle "${FRAME#* * }"
+[ -n "$FRAME" ] || fail "no match window after the setup window"
+# shellcheck disable=SC2086
+set -- $FRAME
+match_x=$1 match_y=$2
+mark=$(trace_lines)
+deadline=$(($(now) + 180))
+until tail -n +"$((mark + 1))" "$out/game.log" | grep -q "$(object xdg_toplevel)\.set_parent("; do
+    kill -0 "$game" 2>/dev/null || fail "the game ended during the match"
+    [ "$(now)" -lt "$deadline" ] || fail "no end-of-match box within 180 s"
+    xdotool mousemove "$outside_x" "$outside_y" sleep 0.2 \
+        mousemove $((match_x + 3 + 116)) $((match_y + 30 + 23)) sleep 0.2 click 1
+    sleep 0.4
+done
+sleep 1
+# Sets BOX to "x y width height" of the end-of-match box, or to nothing. weston opens it
+# where it likes, often over the match window, whose colour it shares and from which no
+# border sets it apart; its OK button, though, is the one control on screen with the
+# focus frame's colour, and sits 14 px inside the bottom right corner of the box's frame
+# (the box's layout margin and the decoration's 3 px). The frame's size is the window
+# geometry the game gave the box's surface.
+find_box() {
+    local surface geometry ok
+    BOX=""
+    surface=$(tail -n +"$((mark_match + 1))" "$out/game.log" |
+        sed -n "s/.*\($(object xdg_surface)\)\.get_toplevel(new id $(object xdg_toplevel))\$/\1/p" |
+        tail -n 1)
+    [ -n "$surface" ] || return 0
+    geometry=$(grep -o "${surface}\.set_window_geometry(0, 0, [0-9]*, [0-9]*" "$out/game.log" |
+        tail -n 1 | sed 's/.*(0, 0, //; s/,//')
+    look
+    ok=$(convert "$(printf '%s/shot-%03d.png' "$out" "$shots")" -fill black +opaque '#26709e' \
+        -fill white -opaque '#26709e' -trim -format '%X %Y %w %h' info: 2>/dev/null | tr -d +)
+    # shellcheck disable=SC2086
+    set -- $ok $geometry
+    [ $# = 6 ] && [ "$1" -ge 0 ] || return 0
+    BOX="$(($1 + $3 + 14 - $5)) $(($2 + $4 + 14 - $6 + panel)) $5 $6"
+}
+mark_match=$mark
+find_box
+[ -n "$BOX" ] || fail "the end-of-match box is not on the screen"
+box_at=$BOX
+
+mark=$(trace_lines)
+press_button "$box_at" 40
+requested "$mark" set_maximized || fail "the box: the maximise button asked nothing"
+released "$mark" || fail "the box: the compositor still holds it maximised ($(last_configure))"
+kill -0 "$game" 2>/dev/null || fail "the game ended when the box was maximised"
+sleep 1
+find_box
+[ "$BOX" = "$box_at" ] || fail "maximised, the box went from $box_at to '${BOX:-nowhere}'"
+
+mark=$(trace_lines)
+press_button "$box_at" 63
+requested "$mark" set_minimized || fail "the box: the minimise button asked nothing"
+sleep 1
+find_box
+[ -n "$BOX" ] || fail "minimised, the box never came back"
+# Back, it still waits for OK: Return answers it and the main menu comes back. A box
+# gone for good would leave the game with no window that takes the keys.
+xdotool key Return
+deadline=$(($(now) + 40))
+until look && [ "${FRAME#* * }" = "$menu_size" ]; do
+    kill -0 "$game" 2>/dev/null || fail "the game ended after the box was minimised"
+    [ "$(now)" -lt "$deadline" ] ||
+        fail "after minimising the box, Return did not bring the menu back (on screen: '$FRAME')"
+    sleep 0.5
+done
+echo "the end-of-match box: at $box_at, after maximise $BOX; minimised, back and answered"
 grep -q "$(object wl_display)\.error" "$out/game.log" &&
     fail "the compositor reported an error: $(grep -m 1 "$(object wl_display)\.error" "$out/game.log")"
 printed=$(grep -v '^\[' "$out/game.log" | grep -v '^ *$')

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
+#include <vector>
 
 namespace platform::placement {
 void PrintTo(const Point& p, std::ostream* out) {
@@ -20,6 +23,7 @@ using platform::placement::Corrected;
 using platform::placement::Extents;
 using platform::placement::FrameSize;
 using platform::placement::Point;
+using platform::placement::Tries;
 
 // A 1024 × 768 screen with a 24-pixel panel along its bottom edge.
 const Rect kArea{0, 0, 1024, 744};
@@ -135,6 +139,93 @@ TEST(Placement, ACorrectionUndoesTheWindowManagersShift) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Corrected(row.asked, row.wanted, row.landed), row.next);
+    }
+}
+
+// A manager that undoes every correction at once, as a kiosk compositor that keeps every
+// window maximised does, or once a second: the tries run out in rounds and stay out while
+// it goes on, and come back whole when the window shows anew, when a correction held, or
+// after a quiet spell.
+TEST(Placement, TriesAgainstAnInsistingManagerRunOut) {
+    using Answer = Tries::Answer;
+    constexpr std::int64_t kRenew = -1;
+    struct Step {
+        std::int64_t at;  // ms, or kRenew
+        Answer answer;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Row rows[] = {
+        {"undone at once, thousands of times a second",
+         {{0, Answer::Go},
+          {1, Answer::Go},
+          {2, Answer::Go},
+          {3, Answer::NextRound},
+          {1999, Answer::NextRound},
+          {2001, Answer::Go},
+          {2002, Answer::Go},
+          {2003, Answer::Go},
+          {2004, Answer::NextRound},
+          {4002, Answer::Go},
+          {4003, Answer::Go},
+          {4004, Answer::Go},
+          {4005, Answer::Spent},
+          {7000, Answer::Spent},
+          {10000, Answer::Spent},
+          // Quiet since: a new undoing gets its tries again.
+          {14001, Answer::Go},
+          {14002, Answer::Go},
+          {14003, Answer::Go},
+          {14004, Answer::NextRound}}},
+        {"undone once a second",
+         {{0, Answer::Go},
+          {1000, Answer::Go},
+          {2000, Answer::Go},
+          {3000, Answer::Go},
+          {4000, Answer::Go},
+          {5000, Answer::Go},
+          {6000, Answer::Go},
+          {7000, Answer::Go},
+          {8000, Answer::Go},
+          {9000, Answer::Spent}}},
+        {"shown anew after giving up",
+         {{0, Answer::Go},
+          {0, Answer::Go},
+          {0, Answer::Go},
+          {2001, Answer::Go},
+          {2001, Answer::Go},
+          {2001, Answer::Go},
+          {4002, Answer::Go},
+          {4002, Answer::Go},
+          {4002, Answer::Go},
+          {4002, Answer::Spent},
+          {kRenew, Answer::Go},
+          {9000, Answer::Go},
+          {9000, Answer::Go},
+          {9000, Answer::Go},
+          {9000, Answer::NextRound}}},
+        {"held each time, as a compliant manager's",
+         {{0, Answer::Go},  {kRenew, Answer::Go}, {5, Answer::Go},  {kRenew, Answer::Go},
+          {10, Answer::Go}, {kRenew, Answer::Go}, {15, Answer::Go}, {kRenew, Answer::Go},
+          {20, Answer::Go}, {kRenew, Answer::Go}, {25, Answer::Go}, {kRenew, Answer::Go},
+          {30, Answer::Go}, {kRenew, Answer::Go}, {35, Answer::Go}, {kRenew, Answer::Go},
+          {40, Answer::Go}, {kRenew, Answer::Go}, {45, Answer::Go}, {kRenew, Answer::Go},
+          {50, Answer::Go}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tries tries;
+        for (std::size_t i = 0; i < row.steps.size(); ++i) {
+            const Step& step = row.steps[i];
+            if (step.at == kRenew) {
+                tries.Renew();
+                continue;
+            }
+            EXPECT_EQ(tries.Take(step.at), step.answer)
+                << "step " << i << " at " << step.at << " ms";
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 #include "support/oracles.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
 namespace support::oracle {
 
 std::int32_t Points(std::int32_t own, std::int32_t other) {
@@ -29,20 +33,29 @@ bool MatchOver(bool fiveShots, std::int32_t nextTurn, std::int32_t goals0, std::
 
 std::string ScoreLine(std::int32_t goals0, std::int32_t goals1, std::int32_t turns0,
                       std::int32_t turns1) {
-    return std::to_string(goals0) + ":" + std::to_string(goals1) + " (" + std::to_string(turns0) +
-           ":" + std::to_string(turns1) + ")";
+    // The line as the rules picture it, "G0:G1 (T0:T1)", each letter pair filled in.
+    const std::pair<const char*, std::int32_t> fields[] = {
+        {"G0", goals0}, {"G1", goals1}, {"T0", turns0}, {"T1", turns1}};
+    std::string line = "G0:G1 (T0:T1)";
+    for (const auto& [field, value] : fields) {
+        line.replace(line.find(field), 2, std::to_string(value));
+    }
+    return line;
 }
 
 std::string Stars(std::int32_t stars) {
-    std::string text;
-    for (std::int32_t i = 0; i < stars; ++i) text += " *";
+    // A blank before every star: " * * *" for three, nothing for none.
+    std::string text(static_cast<std::size_t>(std::max(stars, 0)) * 2, '*');
+    for (std::size_t i = 0; i < text.size(); i += 2) text[i] = ' ';
     return text;
 }
 
 std::string MatchMessage(std::int32_t goals0, std::int32_t goals1, const std::string& name0,
                          const std::string& name1) {
-    if (goals0 == goals1) return "Game draw";
-    return (goals0 > goals1 ? name0 : name1) + " win!";
+    // By the sign of the goal difference: side 1 ahead, level, side 0 ahead.
+    const std::string messages[] = {name1 + " win!", "Game draw", name0 + " win!"};
+    const int sign = (goals0 > goals1) - (goals0 < goals1);
+    return messages[sign + 1];
 }
 
 std::string TournamentMessage(std::int32_t place) {
