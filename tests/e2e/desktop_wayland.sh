@@ -132,7 +132,7 @@ cage)
         tick "$deadline" || fail "cage's client did not start"
     done
     read -r cage_client cage_x <"$compositor_home/runtime/client"
-    x_displays_made+=("$cage_x")
+    [ ":$cage_x" = "$DISPLAY" ] || x_displays_made+=("$cage_x")
     stop_compositor() {
         kill "$cage_client" 2>/dev/null
         local deadline=$((SECONDS + 10))
