@@ -58,17 +58,19 @@ wait_for_socket() {
 # wlroots compositor runs as nobody, with a runtime folder of its own and of that user's,
 # and nothing of the tester's environment but the X display. The game stays the
 # tester's, with its own runtime folder, and finds the compositor's socket by its path.
-# nobody must be able to reach the test's folder: a build inside a home of mode 700 is
-# not, and then the compositor's files go to a folder of their own in /tmp, removed at
-# the end.
+# nobody must be able to reach the compositor's folder: a build inside a home of mode 700
+# cannot be reached, and then the compositor's files go to a folder of their own in
+# /tmp, removed at the end. Each arm that runs such a compositor calls wlroots_home
+# first, before it writes a config there.
 compositor_home=$out/compositor
 compositor_user=()
-start_wlroots() {
+wlroots_home() {
     mkdir -p "$compositor_home/runtime"
     if [ "$(id -u)" = 0 ]; then
         compositor_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
         if ! "${compositor_user[@]}" test -x "$compositor_home"; then
-            compositor_tmp=$(mktemp -d /tmp/kickmoor-wlroots.XXXXXX) || fail "no folder for $compositor"
+            compositor_tmp=$(mktemp -d /tmp/kickmoor-wlroots.XXXXXX) ||
+                fail "no folder for $compositor"
             chmod 755 "$compositor_tmp"
             compositor_home=$compositor_tmp
             mkdir -p "$compositor_home/runtime"
@@ -76,6 +78,8 @@ start_wlroots() {
         chown 65534:65534 "$compositor_home/runtime"
     fi
     chmod 700 "$compositor_home/runtime"
+}
+start_wlroots() {
     # -i: none of the tester's desktop, nor the test's private home, whose folders are
     # root's. pixman: Xvfb has no DRI3 for wlroots' GL renderer.
     env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$compositor_home" \
@@ -111,7 +115,7 @@ sway)
     # that sway's own config gives for closing the focused window. sway floats the fixed
     # windows at their sizes and draws their title bars, without buttons; Qt leaves the
     # decoration to it, which sway offers through xdg-decoration.
-    mkdir -p "$compositor_home"
+    wlroots_home
     printf '%s\n' 'xwayland disable' 'bindsym Mod4+Shift+q kill' >"$compositor_home/sway.config"
     start_wlroots sway --config "$compositor_home/sway.config"
     close_key=super+shift+q
@@ -125,8 +129,10 @@ cage)
     # for the cleanup to remove it should cage leave it.
     # Ended by a signal, cage 0.1.4 stops its display twice and aborts; it ends cleanly
     # when its client does, so that is how it is stopped.
+    wlroots_home
     # shellcheck disable=SC2016
-    start_wlroots cage -- sh -c 'echo "$$ ${DISPLAY#:}" >"$XDG_RUNTIME_DIR/client"; exec sleep 100000'
+    start_wlroots cage -- \
+        sh -c 'echo "$$ ${DISPLAY#:}" >"$XDG_RUNTIME_DIR/client"; exec sleep 100000'
     deadline=$(($(date +%s) + 15))
     until [ -s "$compositor_home/runtime/client" ]; do
         tick "$deadline" || fail "cage's client did not start"

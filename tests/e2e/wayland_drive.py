@@ -8,11 +8,12 @@ end in a result box that takes Enter. Ends when the main menu is back after the 
 match, with its size on the last line of the output: "menu WIDTH HEIGHT".
 Options: --shots FOLDER: the result box must leave the match window's score line in view,
 judged from screenshots of the compositor's output, kept in FOLDER; --output WxH: the
-size of that output, at the top left of the keyboard's X server (1024x768 unless given); --stretched: a
-compositor that keeps every window maximised may make a window larger than its fixed
-size, never smaller; --idle SECONDS: with the first result box open, the game must use
-almost no CPU time over that many seconds.
-Usage: wayland_drive.py [--shots FOLDER] [--output WxH] [--stretched] [--idle SECONDS] KEYBOARD_DISPLAY GAME_PID"""
+size of that output, at the top left of the keyboard's X server (1024x768 unless
+given); --stretched: a compositor that keeps every window maximised may make a window
+larger than its fixed size, never smaller; --idle SECONDS: with the first result box
+open, the game must use almost no CPU time over that many seconds.
+Usage: wayland_drive.py [--shots FOLDER] [--output WxH] [--stretched] [--idle SECONDS]
+                        KEYBOARD_DISPLAY GAME_PID"""
 import argparse
 import os
 import re
@@ -241,10 +242,12 @@ def check_score_in_view(before, box, round_number):
     the last banner to the box nothing in those rows changes: the score is written with
     the banner, and the ball and the shot line stay until the box is closed."""
     found = goal_line(before)
-    lines = [line for line in found if line[2] == MATCH_WIDTH]
+    # The line's last pixel is past the window's fixed width: only a stretched window
+    # shows it.
+    lines = [line for line in found if line[2] in (MATCH_WIDTH, MATCH_WIDTH + 1)]
     if len(lines) != 1 or lines[0][1] < SCORE_ROWS:
-        raise Failure(f"match {round_number}: not one goal line {MATCH_WIDTH} px wide in "
-                      f"{before}: (x, y, width) {found}")
+        raise Failure(f"match {round_number}: not one goal line {MATCH_WIDTH} px wide (or "
+                      f"one more) in {before}: (x, y, width) {found}")
     x, y, width = lines[0]
     changed = changed_pixels(before, box, x, y - SCORE_ROWS, width, SCORE_ROWS + 1)
     if changed:
