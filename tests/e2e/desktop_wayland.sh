@@ -151,6 +151,28 @@ cage)
     # game spin against cage's maximising.
     drive_options+=(--stretched --idle 20)
     ;;
+labwc)
+    # A config folder of the test's own: no autostart but the line that writes down the
+    # number of labwc's Xwayland socket in /tmp, for the cleanup, and the binding labwc's
+    # own defaults give for closing a window: whoever draws the title bar with its close
+    # button (labwc, or Qt where labwc leaves the decoration to the client), the binding
+    # closes the focused window with no look at the screen to find the button.
+    wlroots_home
+    mkdir -p "$compositor_home/labwc"
+    printf '%s\n' '<?xml version="1.0"?>' '<labwc_config>' '  <keyboard>' \
+        '    <keybind key="A-F4"><action name="Close" /></keybind>' '  </keyboard>' \
+        '</labwc_config>' >"$compositor_home/labwc/rc.xml"
+    # shellcheck disable=SC2016
+    echo 'echo "${DISPLAY#:}" >"$XDG_RUNTIME_DIR/x-display"' >"$compositor_home/labwc/autostart"
+    start_wlroots labwc --config-dir "$compositor_home/labwc"
+    deadline=$(($(date +%s) + 15))
+    until [ -s "$compositor_home/runtime/x-display" ]; do
+        tick "$deadline" || fail "labwc ran no autostart"
+    done
+    labwc_x=$(cat "$compositor_home/runtime/x-display")
+    [ ":$labwc_x" = "$DISPLAY" ] || x_displays_made+=("$labwc_x")
+    close_key=alt+F4
+    ;;
 *) fail "no such compositor: $compositor" ;;
 esac
 rest() { xdotool mousemove 600 300; }
