@@ -33,9 +33,11 @@ parser.add_argument("--stretched", action="store_true")
 parser.add_argument("--idle", type=float)
 parser.add_argument("keyboard_display")
 parser.add_argument("game_pid", type=int)
-options = parser.parse_args()
-keyboard_display = options.keyboard_display
-game_pid = options.game_pid
+# The command line's, once the driver runs as a program; its judge of screenshots is
+# also tested on pictures of its own, with none of these.
+options = None
+keyboard_display = None
+game_pid = None
 # CPU time the game may use with a result box open and nobody at the keys, per second
 # waited: the box has nothing that ticks, so anything above a few scheduler ticks is a
 # loop (one against a compositor that insists on a state, say).
@@ -184,11 +186,12 @@ def screenshot(path):
 
 
 def goal_line(path):
-    """Where the goal line is in a screenshot, as (x, y, width): the black line, one pixel
-    high, across the match window under its score line, with the window's light colour
-    above and below it but where the goal frame, the ball or the shot line cross it. Its
-    width is the window's; the score line is in the rows just above it. A compositor's
-    black background is no such line: it is black above and below too."""
+    """Where the goal line may be in a screenshot, as (x, y, width) of each candidate:
+    the black line, one pixel high, across the match window under its score line, with
+    the window's light colour above and below it but where the goal frame, the ball or
+    the shot line cross it. Its width is the window's; the score line is in the rows
+    just above it. A compositor's black background is no such line: it is black above
+    and below too."""
     pgm = subprocess.run(["convert", path, "-colorspace", "gray", "-depth", "8", "pgm:-"],
                          capture_output=True, check=True).stdout
     header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+\d+\s", pgm)
@@ -196,22 +199,23 @@ def goal_line(path):
     pixels = pgm[header.end():]
     rows = [pixels[y * width:(y + 1) * width] for y in range(height)]
 
-    def light(row, start, end):
-        return sum(1 for value in row[start:end] if value > 200) >= 0.9 * (end - start)
-
     found = []
     for y in range(1, height - 1):
+        above, row, below = rows[y - 1], rows[y], rows[y + 1]
         spans = []
-        for run in re.finditer(rb"[\x00-\x10]{8,}", rows[y]):
-            start, end = run.span()
-            if not (light(rows[y - 1], start, end) and light(rows[y + 1], start, end)):
-                continue
-            # The ball on the line breaks it for a few pixels.
-            if spans and start - spans[-1][1] <= 12:
-                spans[-1][1] = end
-            else:
-                spans.append([start, end])
-        found += [(start, y, end - start) for start, end in spans]
+        for run in re.finditer(rb"[\x00-\x10]{8,}", row):
+            # Of a dark run, the pixels with light above and below: the line, and none of
+            # a dark background beside it.
+            for x in range(*run.span()):
+                if above[x] <= 200 or below[x] <= 200:
+                    continue
+                # Where the goal frame, the ball or the shot line cross the line, it is
+                # broken for a few pixels.
+                if spans and x - spans[-1][1] <= 12:
+                    spans[-1][1] = x + 1
+                else:
+                    spans.append([x, x + 1])
+        found += [(start, y, end - start) for start, end in spans if end - start >= 8]
     return found
 
 
@@ -370,6 +374,9 @@ def main():
 
 
 if __name__ == "__main__":
+    options = parser.parse_args()
+    keyboard_display = options.keyboard_display
+    game_pid = options.game_pid
     try:
         main()
     except Failure as failure:
