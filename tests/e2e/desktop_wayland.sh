@@ -25,7 +25,7 @@ fail() {
     [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
     exit 1
 }
-# The compositor's own end first (see start_wlroots), then every process, then the
+# The compositor's own end first (cage's arm sets one), then every process, then the
 # compositor's folder if it had to be in /tmp.
 stop_compositor() { :; }
 compositor_tmp=""
