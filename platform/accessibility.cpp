@@ -1,4 +1,5 @@
 #include "platform/accessibility.h"
+#include "platform/label_widget.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -29,6 +30,29 @@
 namespace platform::detail {
 
 namespace {
+
+// An element of the game's own that stands for no widget and has no children: an
+// announcement, a window's client area, a drawn line. What they share is answered here.
+class LeafAccessible : public QAccessibleInterface {
+public:
+    explicit LeafAccessible(QWidget* window) : m_owner(window) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_owner ? m_owner->windowHandle() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // The window it belongs to.
+    QAccessibleInterface* parent() const override {
+        return m_owner ? QAccessible::queryAccessibleInterface(m_owner.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+private:
+    QPointer<QWidget> m_owner;
+};
 
 // The Text interface over text as it is shown, which never changes by it: what flat
 // review and a braille display read, each character where it is on screen.
@@ -401,28 +425,20 @@ private:
 // It hangs under a status bar of its own, as the notices of a status bar do: Orca says
 // those without the word "notification" before each, a second of speech that a turn of
 // the game has no time for.
-class AnnouncementAccessible : public QAccessibleInterface {
+class AnnouncementAccessible : public LeafAccessible {
 public:
     AnnouncementAccessible(QWidget* window, QString words, QAccessible::Role role,
                            QAccessible::Id parent = 0)
-        : m_window(window), m_words(std::move(words)), m_role(role), m_parent(parent) {}
+        : LeafAccessible(window), m_words(std::move(words)), m_role(role), m_parent(parent) {}
 
     bool isValid() const override { return true; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_window ? m_window->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
         if (m_parent) return QAccessible::accessibleInterface(m_parent);
-        return m_window ? QAccessible::queryAccessibleInterface(m_window.data()) : nullptr;
+        return LeafAccessible::parent();
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? m_words : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return m_role; }
     QAccessible::State state() const override {
@@ -432,7 +448,6 @@ public:
     }
 
 private:
-    QPointer<QWidget> m_window;
     QString m_words;
     QAccessible::Role m_role;
     QAccessible::Id m_parent;
@@ -453,30 +468,17 @@ void DropAnnouncements() {
 constexpr std::size_t kKeptAnnouncements = 2 * 16;
 #endif
 
-bool g_keysUsed = false;
-
 // The client area of a window, apart from the window itself: the window keeps its
 // caption as its name, and the area where the game draws and takes presses (the pitch)
 // is an element of its own, beneath the controls.
-class ClientAccessible : public QAccessibleInterface {
+class ClientAccessible : public LeafAccessible {
 public:
-    explicit ClientAccessible(FormWidget* form) : m_form(form) {}
+    explicit ClientAccessible(FormWidget* form) : LeafAccessible(form), m_form(form) {}
 
     bool isValid() const override { return m_form; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_form ? m_form->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(m_form.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return m_form && t == QAccessible::Name ? m_form->clientName : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!m_form) return {};
         return QRect(m_form->mapToGlobal(QPoint(0, 0)), m_form->size());
@@ -495,29 +497,19 @@ private:
 // A line the game draws on a window's surface, as a screen reader reads it: its spoken
 // words as its name and the drawn text through the Text interface, over the part of
 // the window where it is drawn. It reads the window's lines afresh at each question.
-class LineAccessible : public QAccessibleInterface, public VisibleText {
+class LineAccessible : public LeafAccessible, public VisibleText {
 public:
-    LineAccessible(FormWidget* form, std::size_t index) : m_form(form), m_index(index) {}
+    LineAccessible(FormWidget* form, std::size_t index)
+        : LeafAccessible(form), m_form(form), m_index(index) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return nullptr;
     }
     bool isValid() const override { return m_form && m_index < m_form->lines.size(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_form ? m_form->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(m_form.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
         return isValid() && t == QAccessible::Name ? m_form->lines[m_index].spoken : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid()) return {};
         const QRect bounds = m_form->lines[m_index].bounds;
@@ -835,21 +827,6 @@ bool Gated(const QWidget* widget) {
     // there would be the click that the box refuses.
     const QWidget* modal = QApplication::activeModalWidget();
     return modal && modal != widget->window();
-}
-
-void KeyUsed(QWidget* window) {
-    g_keysUsed = true;
-    ShowFocusIfKeysUsed(window);
-}
-
-void ForgetKeysUsed() {
-    g_keysUsed = false;
-}
-
-void ShowFocusIfKeysUsed(QWidget* window) {
-    if (!g_keysUsed || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
-    window->setAttribute(Qt::WA_KeyboardFocusChange);
-    if (QWidget* focus = window->focusWidget()) focus->update();
 }
 
 }  // namespace platform::detail

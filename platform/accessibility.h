@@ -1,41 +1,18 @@
 #pragma once
 
-// What assistive technology reads of the game's windows: the spoken names of labels,
-// the role that tells a screen reader how to present a label's changes, and the named
-// client area of a window. Shared between the platform's own sources; never included
-// by the game.
+// What assistive technology reads of the game's windows: the spoken names of labels
+// (label_widget.h), the role that tells a screen reader how to present a label's
+// changes, and the named client area of a window. Shared between the platform's own sources; never
+// included by the game.
 
-#include <QLabel>
 #include <QString>
 
 #include <cstddef>
 #include <vector>
 
-#include "platform/controls.h"
+class QWidget;
 
 namespace platform::detail {
-
-// A caption whose spoken form may differ from what it shows, and that may announce
-// itself.
-class LabelWidget : public QLabel {
-public:
-    explicit LabelWidget(QWidget* parent);
-
-    std::function<void(const MouseDown&)> mouseDown;
-    std::function<void()> click;
-
-    QString spoken;
-    QString description;
-    Announce announce = Announce::Never;
-
-protected:
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool m_pressed = false;
-};
 
 // Makes the toolkit ask the platform for the accessible side of its labels and windows.
 // Installed once, before the first label or window is made.
@@ -71,12 +48,5 @@ void Announce(QWidget* window, const QString& words, bool assertive);
 // there would: the control is hidden or disabled, its window is hidden, or a box of the
 // game is open over it.
 bool Gated(const QWidget* widget);
-
-// Every window shows its focused control's focus frame from the first key of the run
-// on; before it, nothing looks different to a player who uses only the mouse.
-void KeyUsed(QWidget* window);
-void ShowFocusIfKeysUsed(QWidget* window);
-// Back to a run in which no key has been used, for a fresh run on the virtual clock.
-void ForgetKeysUsed();
 
 }  // namespace platform::detail

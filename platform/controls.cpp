@@ -19,6 +19,7 @@
 #include "platform/form.h"
 #include "platform/form_widget.h"
 #include "platform/internal.h"
+#include "platform/label_widget.h"
 #include "platform/runtime.h"
 
 namespace platform {

@@ -322,7 +322,7 @@ Form::Form(std::string caption, std::int32_t clientWidth, std::int32_t clientHei
     // The launch notice is a passing window: no taskbar or pager lists it.
     if (kind == FormKind::Notice) {
         detail::KeepOffPanels(*w);
-        detail::BelongToNoOne(*w);
+        detail::ShowAsTopLevel(*w);
     }
     w->setWindowTitle(detail::ToQt(caption));
     w->setFixedSize(clientWidth, clientHeight);

@@ -98,4 +98,11 @@ TouchStep TakeTouch(QEvent* event, const std::function<void(const MouseDown&)>& 
 // window its first press did not reach. Installed once on the application.
 void InstallInputGuard();
 
+// Every window shows its focused control's focus frame from the first key of the run
+// on; before it, nothing looks different to a player who uses only the mouse.
+void KeyUsed(QWidget* window);
+void ShowFocusIfKeysUsed(QWidget* window);
+// Back to a run in which no key has been used, for a fresh run on the virtual clock.
+void ForgetKeysUsed();
+
 }  // namespace platform::detail

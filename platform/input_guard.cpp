@@ -81,4 +81,23 @@ void InstallInputGuard() {
     QCoreApplication::instance()->installEventFilter(guard);
 }
 
+namespace {
+bool g_keysUsed = false;
+}  // namespace
+
+void KeyUsed(QWidget* window) {
+    g_keysUsed = true;
+    ShowFocusIfKeysUsed(window);
+}
+
+void ForgetKeysUsed() {
+    g_keysUsed = false;
+}
+
+void ShowFocusIfKeysUsed(QWidget* window) {
+    if (!g_keysUsed || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = window->focusWidget()) focus->update();
+}
+
 }  // namespace platform::detail

@@ -58,6 +58,15 @@ std::string FirstUtf8(const std::vector<std::string>& names,
 
 }  // namespace
 
+const std::vector<std::string>& Variables() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = {"LC_ALL", "LC_CTYPE", "LANG"};
+        all.insert(all.end(), kOtherCategories.begin(), kOtherCategories.end());
+        return all;
+    }();
+    return names;
+}
+
 Change ChooseUtf8Ctype(const Environment& env,
                        const std::function<Probe(const std::string&)>& probe) {
     Change change;

@@ -35,6 +35,9 @@ struct Change {
     friend bool operator==(const Change&, const Change&) = default;
 };
 
+// Every variable of the environment that the decision reads.
+const std::vector<std::string>& Variables();
+
 // What to change so that setlocale(LC_ALL, "") gives a UTF-8 character type, changing
 // nothing else the C library or Qt reads from the environment. Nothing where the
 // character type is UTF-8 already, or where no UTF-8 locale is installed at all.

@@ -1,16 +1,10 @@
 #include "platform/panels.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
+#include "platform/x11.h"
 
 namespace platform::detail {
 
@@ -30,29 +24,10 @@ public:
 
 private:
     void Mark() {
-        auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (!x11 || !x11->connection()) return;
-        xcb_connection_t* connection = x11->connection();
-        static constexpr std::array<const char*, 3> kNames = {
-            "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
-        std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies{};
-        for (std::size_t i = 0; i < kNames.size(); ++i) {
-            cookies[i] = xcb_intern_atom(
-                connection, 0,
-                static_cast<std::uint16_t>(std::char_traits<char>::length(kNames[i])), kNames[i]);
-        }
-        std::array<xcb_atom_t, kNames.size()> atoms{};
-        for (std::size_t i = 0; i < kNames.size(); ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-            atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-            std::free(reply);
-        }
-        if (atoms[0] == XCB_ATOM_NONE) return;
-        const auto window = static_cast<xcb_window_t>(m_window.winId());
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, atoms[0], XCB_ATOM_ATOM, 32,
-                            2, &atoms[1]);
-        xcb_flush(connection);
+        xcb_connection_t* c = x11::Connection();
+        if (!c) return;
+        x11::AddStatesBeforeMapping(c, static_cast<xcb_window_t>(m_window.winId()),
+                                    {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     }
 
     QWidget& m_window;

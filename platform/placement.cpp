@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace platform::placement {
 
@@ -59,6 +60,25 @@ Point Beside(const Rect& area, const Rect& owner, std::int32_t width, std::int32
 
 Point Corrected(Point asked, Point wanted, Point landed) {
     return Point{asked.x + wanted.x - landed.x, asked.y + wanted.y - landed.y};
+}
+
+std::optional<Point> LearntShift(Point asked, Point landed, const Extents& extents) {
+    const Point shift{landed.x - asked.x, landed.y - asked.y};
+    const bool withinFrame = std::abs(shift.x) <= extents.left + extents.right &&
+                             std::abs(shift.y) <= extents.top + extents.bottom;
+    if (!withinFrame) return std::nullopt;
+    return shift;
+}
+
+Step NextStep(const Look& look) {
+    if (std::abs(look.wanted.x - look.frame.x) <= look.slack &&
+        std::abs(look.wanted.y - look.frame.y) <= look.slack) {
+        return look.inPlaceBefore ? Step::Settled : Step::LookAgain;
+    }
+    if (look.corrections >= kMaxCorrections || look.correctingMs > kCorrectingMs) {
+        return Step::LeaveIt;
+    }
+    return Step::Correct;
 }
 
 Tries::Answer Tries::Take(std::int64_t nowMs) {

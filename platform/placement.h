@@ -5,6 +5,7 @@
 // top-left corner, never the client area's: that is what the player sees move.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/types.h"
 
@@ -45,6 +46,34 @@ Point Beside(const Rect& area, const Rect& owner, std::int32_t width, std::int32
 // `wanted`: the same request moved by the error, since a window manager that shifts one
 // request shifts the next by as much.
 Point Corrected(Point asked, Point wanted, Point landed);
+
+// Where the first framing put the frame, less where it was asked: a window manager that
+// puts the frame off the place asked does so by the frame's own size at most (it took a
+// frame's place for the client's, or the reverse), and shifts every later request by as
+// much. One that put it further off placed the window itself, which tells nothing of
+// where the next request lands.
+std::optional<Point> LearntShift(Point asked, Point landed, const Extents& extents);
+
+// A look at a framed window: where the game wants the frame, where it is, and how the
+// correcting has gone since the showing.
+struct Look {
+    Point wanted;
+    Point frame;
+    std::int32_t slack = 0;  // a fractional scale rounds device pixels both ways
+    bool inPlaceBefore = false;
+    std::int32_t corrections = 0;
+    std::int64_t correctingMs = 0;
+};
+
+enum class Step {
+    Settled,    // in place twice in a row: from now on the player moves it, not the game
+    LookAgain,  // in place: once more to be sure the manager is done with it
+    LeaveIt,    // a manager that will not put it there (a tiling layout) after a few tries
+    Correct,    // ask again, by the error (Corrected)
+};
+inline constexpr std::int32_t kMaxCorrections = 4;
+inline constexpr std::int64_t kCorrectingMs = 3000;
+Step NextStep(const Look& look);
 
 // The tries at a correction that a window manager or compositor may undo as often as
 // the game makes it (a tiling layout, a kiosk that keeps every window maximised): a few

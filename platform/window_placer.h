@@ -3,7 +3,10 @@
 // Keeps each of the game's top-level windows where the game wants its frame and at its
 // fixed size, whatever the window manager does with the requests: some take a
 // position for the client area instead of the frame, some publish no frame extents,
-// some let a window be stretched, maximised or made full screen.
+// some let a window be stretched, maximised or made full screen. The work is done in
+// parts by job: frame_placer (placing and correcting the frame), fixed_size,
+// wayland_decoration (Qt's own Wayland title-bar buttons), xwayland_remake (weston's
+// Xwayland manager), over the X11 requests of x11.h and the arithmetic of placement.h.
 
 class QWidget;
 class QMessageBox;
@@ -26,8 +29,8 @@ void Unroll(QWidget& window);
 
 // On X11 a tool window with no owner is made to belong to the toolkit's hidden leader
 // window, which some window managers place and focus as they would a window that is not
-// there: this one is shown to them as a window of its own.
-void BelongToNoOne(QWidget& window);
+// there: this one is shown to them as a top-level window of its own.
+void ShowAsTopLevel(QWidget& window);
 
 // Gives the window its fixed size back whenever a window manager changes it.
 void KeepFixedSize(QWidget& window);

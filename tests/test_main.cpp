@@ -12,16 +12,18 @@
 namespace {
 
 // A home, XDG folders and a temporary folder of the run's own, in a new folder under
-// KICKMOOR_TEST_FOLDERS (CTest names one in the build tree) or else under the
-// temporary folder, removed as the run ends: whatever the toolkit writes, settings,
-// caches or a runtime folder, lands neither in the tester's home nor in /tmp. The
-// tester's session bus is out of reach too, and "disabled:" fails at once where D-Bus
-// would launch a bus of its own.
+// KICKMOOR_TEST_FOLDERS if set, else the build tree's folder for them, removed as the
+// run ends: whatever the toolkit writes, settings, caches or a runtime folder, lands
+// neither in the tester's home nor in /tmp. The tester's session bus is out of reach
+// too, and "disabled:" fails at once where D-Bus would launch a bus of its own.
 class PrivateFolders {
 public:
     PrivateFolders() {
         namespace fs = std::filesystem;
         const char* base = std::getenv("KICKMOOR_TEST_FOLDERS");
+#ifdef KICKMOOR_BUILD_TEST_FOLDERS
+        if (!base || !*base) base = KICKMOOR_BUILD_TEST_FOLDERS;
+#endif
         std::error_code error;
         const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path(error);
         fs::create_directories(root, error);

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "x_helpers.h"
+
 namespace {
 
 constexpr std::uint16_t kTitle = 30;
@@ -27,11 +29,7 @@ xcb_connection_t* g_x = nullptr;
 xcb_window_t g_root = 0;
 
 xcb_atom_t Atom(const char* name) {
-    const auto cookie =
-        xcb_intern_atom(g_x, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(g_x, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    return tools::InternAtom(g_x, name);
 }
 
 struct Client {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -22,7 +23,11 @@ using platform::placement::Clamp;
 using platform::placement::Corrected;
 using platform::placement::Extents;
 using platform::placement::FrameSize;
+using platform::placement::LearntShift;
+using platform::placement::Look;
+using platform::placement::NextStep;
 using platform::placement::Point;
+using platform::placement::Step;
 using platform::placement::Tries;
 
 // A 1024 × 768 screen with a 24-pixel panel along its bottom edge.
@@ -226,6 +231,64 @@ TEST(Placement, TriesAgainstAnInsistingManagerRunOut) {
             EXPECT_EQ(tries.Take(step.at), step.answer)
                 << "step " << i << " at " << step.at << " ms";
         }
+    }
+}
+
+// What the first framing teaches, as the desktops of the matrix framed the game's windows:
+// a manager that puts the frame off the place asked by its own size at most shifts every
+// later request by as much; one that put it further off placed it itself.
+TEST(Placement, TheFirstFramingTeachesAShiftOnlyWithinTheFrame) {
+    const Extents frame{1, 20, 1, 1};  // i3's and openbox's: a title bar and a border
+    struct Row {
+        const char* name;
+        Point asked, landed;
+        std::optional<Point> shift;
+    };
+    const Row rows[] = {
+        {"where asked (openbox, kwin, mutter)", {392, 245}, {392, 245}, Point{0, 0}},
+        {"client area put where the frame was asked (i3)", {392, 245}, {393, 265}, Point{1, 20}},
+        {"frame put where the client was asked", {392, 245}, {391, 225}, Point{-1, -20}},
+        {"at the origin before the compositor placed it", {392, 245}, {0, 0}, std::nullopt},
+        {"placed by a tiling layout", {392, 245}, {0, 18}, std::nullopt},
+        {"one pixel past the frame's height", {392, 245}, {392, 267}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LearntShift(row.asked, row.landed, frame), row.shift);
+    }
+}
+
+// A look at the frame after the framing: in place twice settles it, a frame elsewhere is
+// corrected four times at most and within 3 s, and a fractional scale's rounding counts
+// as in place.
+TEST(Placement, EachLookDecidesTheNextStep) {
+    struct Row {
+        const char* name;
+        Look look;
+        Step next;
+    };
+    const Row rows[] = {
+        {"in place at the first look", {{392, 245}, {392, 245}, 0, false, 0, 190}, Step::LookAgain},
+        {"in place at the second look", {{392, 245}, {392, 245}, 0, true, 0, 440}, Step::Settled},
+        {"shifted by its frame", {{392, 245}, {393, 265}, 0, false, 0, 190}, Step::Correct},
+        {"moved away after a look in place",
+         {{392, 245}, {300, 245}, 0, true, 1, 940},
+         Step::Correct},
+        {"off by a rounded pixel at scale 1.5",
+         {{392, 245}, {393, 244}, 1, false, 1, 440},
+         Step::LookAgain},
+        {"off by a pixel at scale 1", {{392, 245}, {393, 245}, 0, false, 1, 440}, Step::Correct},
+        {"still off after four corrections (a tiling layout)",
+         {{392, 245}, {0, 18}, 0, false, 4, 1940},
+         Step::LeaveIt},
+        {"still off after 3 s", {{392, 245}, {0, 18}, 0, false, 2, 3001}, Step::LeaveIt},
+        {"in place after four corrections",
+         {{392, 245}, {392, 245}, 0, true, 4, 3500},
+         Step::Settled},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NextStep(row.look), row.next);
     }
 }
 
