@@ -365,9 +365,13 @@ def main():
                               f"{options.idle:g} s with the result box open, more than {bound:.2f}")
         label = find_role(box, Atspi.Role.LABEL)
         print(f"match {round_number}: {label.get_name() if label else '(no text)'}")
+        # The box is destroyed once Enter closes it. The wait counts the game's windows
+        # and asks nothing of the box itself: a question that reaches it while it is
+        # being destroyed has Qt print that it knows no such object.
+        windows = the_game().get_child_count()
         key("Return")
         wait_for(f"the result box of match {round_number} to close",
-                 lambda: the_box(match) is None)
+                 lambda: the_game().get_child_count() < windows)
     menu = check_window("Kickmoor - Main", 232, 258)
     width, height = size_of(menu)
     print(f"menu {width} {height}")
