@@ -131,6 +131,14 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
             return;
         }
     }
+    // Qt 6.8's bridge to assistive technology warns each time a client asks about an
+    // element the game has just dropped (a banner's line, a box that closed): a race with
+    // the screen reader or the accessibility registry that harms nothing, and a line on
+    // the terminal that tells a player nothing. That warning alone is left out.
+    if (context.category && std::strcmp(context.category, "qt.accessibility.atspi") == 0 &&
+        message.startsWith(QLatin1String("Could not find accessible on path"))) {
+        return;
+    }
     if (g_previousHandler) g_previousHandler(type, context, message);
 }
 

@@ -3,8 +3,8 @@
 # and only what is missing. Sourced by the other scripts; takes the list of package
 # groups to install: build, run, test. The test group has dbus-x11 for its dbus-launch:
 # the test that the game leaves nothing behind needs the bus auto-launch to be possible.
-# The window managers are for the desktop tests; libgl1-mesa-dri, only recommended by
-# weston, gives mutter and kwin the software OpenGL they draw with on Xvfb.
+# The window managers and compositors are for the desktop tests; libgl1-mesa-dri, only
+# recommended by weston, gives mutter and kwin the software OpenGL they draw with on Xvfb.
 # Orca's tests need nothing that orca and speech-dispatcher only recommend: their voices
 # are speech-dispatcher's own dummy module and its generic module over espeak-ng, and no
 # braille display is used.
@@ -60,6 +60,8 @@ kickmoor_packages() {
         fluxbox \
         icewm \
         weston \
+        sway \
+        cage \
         qt6-wayland \
         xwayland \
         wmctrl \
@@ -76,13 +78,17 @@ kickmoor_packages() {
 # What a group needs that only some Debian releases name, for this system's release.
 # kwin's shortcuts, Alt+F4 among them, are KDE's shortcut service's: Debian 12's kwin-x11
 # depends on it (libkf5globalaccel-bin); Debian 13's kwin-x11 does not pull in its
-# kglobalacceld at all, which Debian 12 does not have.
+# kglobalacceld at all, which Debian 12 does not have. labwc, for its native Wayland
+# row, is in Debian from 13 on.
 kickmoor_release_packages() {
   local release=''
   [ -r /etc/os-release ] && release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   case "$1/$release" in
     test/bookworm) ;;
-    test/*) printf '%s\n' kglobalacceld ;;
+    test/*) printf '%s\n' \
+      kglobalacceld \
+      labwc \
+      ;;
   esac
 }
 

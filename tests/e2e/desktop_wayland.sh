@@ -3,14 +3,16 @@
 # keys typed there reach the game through the compositor's seat as a player's do. Three
 # single matches are played to their result boxes by keys (wayland_drive.py reads the
 # game's windows from the accessibility bus: which one shows, which one has the keyboard,
-# how large it is); then the buttons of the menu's title bar are pressed, each of which
-# must leave the menu on the screen at its fixed size with the keyboard, or give it a way
-# back, and the close button ends the game with status 0; the game must have printed
-# nothing. Wayland lets no client place its windows, so where they open is the
-# compositor's business and is not checked here.
+# how large it is, and looks at the screen: the result box must leave the score line in
+# view); then the buttons of the menu's title bar are pressed where it has any, each of
+# which must leave the menu on the screen at its fixed size with the keyboard, or give it
+# a way back, and closing the menu as the compositor lets a player close a window ends
+# the game with status 0; the game must have printed nothing. Wayland lets no client
+# place its windows, so where they open is the compositor's business and is not checked.
 # Usage: desktop_wayland.sh KICKMOOR_EXECUTABLE OUTPUT_FOLDER [COMPOSITOR]
 # COMPOSITOR: weston (the default), kwin (kwin_wayland, with its own Breeze title bars),
-# mutter (nested, with the toolkit's own title bars).
+# mutter (nested, with the toolkit's own title bars), and the wlroots ones: sway, cage
+# and labwc.
 set -uo pipefail
 exe=$(realpath "$1")
 out=$2
@@ -27,7 +29,11 @@ fail() {
     [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
     exit 1
 }
-trap cleanup EXIT
+# The compositor's own end first (cage's arm sets one), then every process, then the
+# compositor's folder if it had to be in /tmp.
+stop_compositor() { :; }
+compositor_tmp=""
+trap 'stop_compositor; cleanup; [ -z "$compositor_tmp" ] || rm -rf "$compositor_tmp"' EXIT
 
 use_private_home "$out"
 
@@ -46,12 +52,71 @@ use_private_home "$out"
 #   trace: "client" where the game's protocol is to be traced, to see those requests;
 #   way_back: xdotool's arguments that bring back a window the compositor minimised
 #   (nothing where the game maps it again itself).
+# The wlroots compositors open their X11 output at 1024x768 and rest the pointer at
+# 600,300, as weston does.
 start_xvfb "$out" 1280x1024
 # A session bus of the test's own, with the accessibility bus the toolkit joins; kwin
 # and mutter have their services on it too.
 start_session_bus
 socket=kickmoor-wayland
 buttons=() way_back="" trace=""
+# Where the compositor draws the title bar itself with no close button (sway), or where
+# any title bar's close is left to a binding of the compositor's (labwc): the key that
+# closes the focused window, instead of a press of the close button.
+close_key=""
+# What the driver must allow or check on this compositor, beyond its screenshots of the
+# output for the score line beside the result box.
+drive_options=()
+menu_may_fill_output=false
+# Waits for the first Wayland socket in the folder $1, made by the compositor whose log
+# is $out/wm.log, and sets socket to its path.
+wait_for_socket() {
+    local deadline
+    deadline=$(($(date +%s) + 30))
+    socket=""
+    until [ -n "$socket" ]; do
+        socket=$(find "$1" -maxdepth 1 -type s -name 'wayland-*' 2>/dev/null | head -n 1)
+        [ -n "$socket" ] || tick "$deadline" ||
+            fail "$compositor did not start: $(tail -n 3 "$out/wm.log")"
+    done
+}
+
+# sway and cage refuse to run as root ("Unable to drop root"): where the test is root, a
+# wlroots compositor runs as nobody, with a runtime folder of its own and of that user's,
+# and nothing of the tester's environment but the X display. The game stays the
+# tester's, with its own runtime folder, and finds the compositor's socket by its path.
+# nobody must be able to reach the compositor's folder: a build inside a home of mode 700
+# cannot be reached, and then the compositor's files go to a folder of their own in
+# /tmp, removed at the end. Each arm that runs such a compositor calls wlroots_home
+# first, before it writes a config there.
+compositor_home=$out/compositor
+compositor_user=()
+wlroots_home() {
+    mkdir -p "$compositor_home/runtime"
+    if [ "$(id -u)" = 0 ]; then
+        compositor_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+        if ! "${compositor_user[@]}" test -x "$compositor_home"; then
+            compositor_tmp=$(mktemp -d /tmp/kickmoor-wlroots.XXXXXX) ||
+                fail "no folder for $compositor"
+            chmod 755 "$compositor_tmp"
+            compositor_home=$compositor_tmp
+            mkdir -p "$compositor_home/runtime"
+        fi
+        chown 65534:65534 "$compositor_home/runtime"
+    fi
+    chmod 700 "$compositor_home/runtime"
+}
+start_wlroots() {
+    # -i: none of the tester's desktop, nor the test's private home, whose folders are
+    # root's. pixman: Xvfb has no DRI3 for wlroots' GL renderer.
+    env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$compositor_home" \
+        XDG_RUNTIME_DIR="$compositor_home/runtime" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+        WLR_X11_OUTPUTS=1 "${compositor_user[@]}" "$@" >"$out/wm.log" 2>&1 &
+    compositor_pid=$!
+    pids+=("$compositor_pid")
+    wait_for_socket "$compositor_home/runtime"
+}
+
 case "$compositor" in
 weston)
     width=1024 height=768 panel=40 rest_at="600 300" frame_fuzz=0 close_at="17 15"
@@ -88,11 +153,81 @@ mutter)
     mutter --nested --wayland --no-x11 --wayland-display=$socket >"$out/wm.log" 2>&1 &
     pids+=($!)
     ;;
+sway)
+    # A config of the test's own: no bar, no wallpaper, no Xwayland, and only the binding
+    # that sway's own config gives for closing the focused window. sway floats the fixed
+    # windows at their sizes and draws their title bars, without buttons; Qt leaves the
+    # decoration to it, which sway offers through xdg-decoration.
+    wlroots_home
+    printf '%s\n' 'xwayland disable' 'bindsym Mod4+Shift+q kill' >"$compositor_home/sway.config"
+    start_wlroots sway --config "$compositor_home/sway.config"
+    width=1024 height=768 panel=0 rest_at="600 300" frame_fuzz=0 close_at="17 15"
+    close_key=super+shift+q
+    ;;
+cage)
+    # A kiosk: one application, every window maximised, but for the boxes, centred. It
+    # runs one of its own that waits, and the game joins it as a second client. cage
+    # offers no server-side decoration without -d, so Qt draws its own, whose close
+    # button ends the game. cage makes an
+    # Xwayland socket in /tmp for the client it runs; that one writes its number down,
+    # for the cleanup to remove it should cage leave it.
+    # Ended by a signal, cage 0.1.4 stops its display twice and aborts; it ends cleanly
+    # when its client does, so that is how it is stopped.
+    wlroots_home
+    # shellcheck disable=SC2016
+    start_wlroots cage -- \
+        sh -c 'echo "$$ ${DISPLAY#:}" >"$XDG_RUNTIME_DIR/client"; exec sleep 100000'
+    deadline=$(($(date +%s) + 15))
+    until [ -s "$compositor_home/runtime/client" ]; do
+        tick "$deadline" || fail "cage's client did not start"
+    done
+    read -r cage_client cage_x <"$compositor_home/runtime/client"
+    [ ":$cage_x" = "$DISPLAY" ] || x_displays_made+=("$cage_x")
+    stop_compositor() {
+        kill "$cage_client" 2>/dev/null
+        local deadline=$((SECONDS + 10))
+        while kill -0 "$compositor_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+            sleep 0.1
+        done
+    }
+    width=1024 height=768 panel=0 rest_at="600 300" frame_fuzz=0 close_at="17 15"
+    menu_may_fill_output=true
+    # The game's windows cannot keep their fixed sizes here; the box must not make the
+    # game spin against cage's maximising.
+    drive_options+=(--stretched --idle 20)
+    ;;
+labwc)
+    # A config folder of the test's own: no autostart but the line that writes down the
+    # number of labwc's Xwayland socket in /tmp, for the cleanup, and the binding labwc's
+    # own defaults give for closing a window: whoever draws the title bar with its close
+    # button (labwc, or Qt where labwc leaves the decoration to the client), the binding
+    # closes the focused window with no look at the screen to find the button.
+    wlroots_home
+    mkdir -p "$compositor_home/labwc"
+    printf '%s\n' '<?xml version="1.0"?>' '<labwc_config>' '  <keyboard>' \
+        '    <keybind key="A-F4"><action name="Close" /></keybind>' '  </keyboard>' \
+        '</labwc_config>' >"$compositor_home/labwc/rc.xml"
+    # shellcheck disable=SC2016
+    echo 'echo "${DISPLAY#:}" >"$XDG_RUNTIME_DIR/x-display"' >"$compositor_home/labwc/autostart"
+    start_wlroots labwc --config-dir "$compositor_home/labwc"
+    deadline=$(($(date +%s) + 15))
+    until [ -s "$compositor_home/runtime/x-display" ]; do
+        tick "$deadline" || fail "labwc ran no autostart"
+    done
+    labwc_x=$(cat "$compositor_home/runtime/x-display")
+    [ ":$labwc_x" = "$DISPLAY" ] || x_displays_made+=("$labwc_x")
+    width=1024 height=768 panel=0 rest_at="600 300" frame_fuzz=0 close_at="17 15"
+    close_key=alt+F4
+    ;;
 *) fail "unknown compositor $compositor" ;;
 esac
 manager=${pids[-1]}
+# A wlroots compositor's socket is found by its path (wait_for_socket).
+[[ $socket = /* ]] || socket_path=$XDG_RUNTIME_DIR/$socket
+[[ $socket != /* ]] || socket_path=$socket
+drive_options=(--shots "$out" --output "${width}x$height" "${drive_options[@]}")
 deadline=$(($(date +%s) + 30))
-until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
+until [ -S "$socket_path" ]; do
     kill -0 "$manager" 2>/dev/null || fail "$compositor ended: $(tail -n 3 "$out/wm.log")"
     tick "$deadline" || fail "$compositor did not start: $(tail -n 3 "$out/wm.log")"
 done
@@ -114,12 +249,13 @@ WAYLAND_DEBUG=$trace WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_AC
 game=$!
 pids+=("$game")
 
-/usr/bin/python3 "$here/wayland_drive.py" "$DISPLAY" "$game" >"$out/drive.log" 2>&1 ||
+/usr/bin/python3 "$here/wayland_drive.py" "${drive_options[@]}" "$DISPLAY" "$game" >"$out/drive.log" 2>&1 ||
     fail "$(tail -n 1 "$out/drive.log")"
 
 # The menu's place on the compositor's output, found on the screen below any panel: the
 # toolkit's window colour over its title bar and client area, less specks of the same
-# colour elsewhere (the pointer, the clock), the size the driver read plus the title bar.
+# colour elsewhere (the pointer, the clock), the size the driver read plus the title bar;
+# or, where the compositor may maximise it (cage), the whole output.
 # FRAME is "x y width height" on the X screen; find_menu waits up to 30 s for it and
 # fails, menu_gone waits up to 10 s for no such window on the screen.
 read -r _ menu_w menu_h < <(tail -n 1 "$out/drive.log")
@@ -129,8 +265,10 @@ look_for_menu() {
     FRAME=$(convert "$out/menu.png" -fuzz "$frame_fuzz" -fill black +opaque '#efefef' \
         -fill white -opaque '#efefef' -morphology Open Square:5 -trim \
         -format '%X %Y %w %h\n' info: 2>/dev/null |
-        awk -v w="$menu_w" -v h="$menu_h" -v top="$panel" '{ gsub(/\+/, "") }
-            $3 >= w && $3 <= w + 20 && $4 > h && $4 <= h + 60 { print $1, $2 + top, $3, $4 }')
+        awk -v w="$menu_w" -v h="$menu_h" -v top="$panel" -v full="$menu_may_fill_output" \
+            -v ow="$width" -v oh="$((height - panel))" '{ gsub(/\+/, "") }
+            ($3 >= w && $3 <= w + 20 && $4 > h && $4 <= h + 60) ||
+                (full == "true" && $3 == ow && $4 == oh) { print $1, $2 + top, $3, $4 }')
 }
 find_menu() {
     local deadline
@@ -203,25 +341,33 @@ for button in "${buttons[@]}"; do
     echo "$name: the menu came back at $FRAME" >>"$out/drive.log"
 done
 
-# The close button at the right end of the title bar. The pointer comes from outside the
-# compositor's window, which a loaded compositor may notice after the press: a press
-# lost so is made again, three times at most.
+# The close button at the right end of the title bar, or the compositor's close key. The
+# pointer comes from outside the compositor's window, which a loaded compositor may
+# notice after the press: a press lost so is made again, three times at most. So is a
+# close key.
 for attempt in 1 2 3; do
-    find_menu "before its close button"
-    # shellcheck disable=SC2086
-    press $close_at
+    if [ -n "$close_key" ]; then
+        rest
+        xdotool key "$close_key"
+        how="the close key $close_key"
+    else
+        find_menu "before its close button"
+        # shellcheck disable=SC2086
+        press $close_at
+        how="the close button"
+    fi
     deadline=$(($(date +%s) + 15))
     while kill -0 "$game" 2>/dev/null; do
         tick "$deadline" || break
     done
     kill -0 "$game" 2>/dev/null || break
-    echo "the game still runs after the close button" >>"$out/drive.log"
-    [ "$attempt" = 3 ] && fail "kickmoor still runs 15 s after each of three presses of the close button"
+    echo "$how pressed; the game still runs" >>"$out/drive.log"
+    [ "$attempt" = 3 ] && fail "kickmoor still runs 15 s after each of three presses of $how"
 done
 wait "$game"
 status=$?
 forget_pid "$game"
-[ "$status" = 0 ] || fail "kickmoor ended with status $status after the close button"
+[ "$status" = 0 ] || fail "kickmoor ended with status $status after $how"
 # Where the protocol is traced, its lines (each starting with its time in brackets) are
 # not the game's own; nor is the toolkit's word that an object the driver asked about
 # had gone by the time it was asked (wayland_drive.py names the objects it asked about).
@@ -229,4 +375,4 @@ sed -n 's/^asked \(.*\)/qt.accessibility.atspi: Could not find accessible on pat
     "$out/drive.log" | sort -u >"$out/asked.txt"
 printed=$(grep -v '^\[' "$out/kickmoor.log" | grep -v -x -F -f "$out/asked.txt")
 [ -z "$printed" ] || fail "kickmoor printed: $(printf '%s\n' "$printed" | head -n 5)"
-echo "desktop wayland $compositor: $(grep -c '^match' "$out/drive.log") matches: focus, sizes, result boxes${buttons[*]:+, title buttons} and close passed"
+echo "desktop wayland $compositor: $(grep -c '^match [0-9]*:' "$out/drive.log") matches: focus, sizes, result boxes, score in view${buttons[*]:+, title buttons} and close passed"
