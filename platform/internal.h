@@ -44,6 +44,9 @@ struct State {
     std::vector<VirtualTimer*> timers;
     std::vector<MessageRecord> messages;
     std::vector<SaidRecord> said;
+    // The sounds started, while sound was on; kept only on the virtual clock.
+    std::vector<SoundRecord> sounds;
+    bool soundOn = true;
     // Words said during the handler now running, told once it has returned; dropped
     // with the posted actions.
     SaidRecord pendingSay;
@@ -54,6 +57,11 @@ struct State {
 
 State& S();
 void DrainPosted();
+
+// Starts the sound library where a sound server may listen; the real clock only.
+void StartSound();
+// A complaint of the sound library: sound is a bonus, so it is never the player's news.
+bool IsSoundMessage(const char* category, const QString& message);
 
 QString ToQt(const std::string& utf8);
 std::string FromQt(const QString& text);

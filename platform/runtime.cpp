@@ -189,6 +189,7 @@ std::string StartupFailure(const std::string& fatal) {
 // While the toolkit starts, a missing or unreachable display would end in a trace of
 // toolkit messages; the player gets one clear line instead.
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && detail::IsSoundMessage(context.category, message)) return;
     if (g_starting) {
         const std::string text = detail::FromQt(message);
         if (type == QtFatalMsg) {
@@ -330,6 +331,8 @@ int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
     ConfigureToolkit();
     Keep kept;
     Dispatch([&] { kept = start(); });
+    // Once the first window is on its way: loading the sounds never delays it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { detail::StartSound(); });
     const int code = S().ended ? 0 : QApplication::exec();
     kept.reset();
     return code;
@@ -493,6 +496,8 @@ VirtualRuntime::VirtualRuntime() {
     s.scriptPos = 0;
     s.draws = 0;
     s.nowMs = 0;
+    s.sounds.clear();
+    s.soundOn = true;
     s.messages.clear();
     s.said.clear();
     s.pendingSay = {};
@@ -576,6 +581,12 @@ const std::vector<SaidRecord>& VirtualRuntime::Said() const {
 }
 void VirtualRuntime::ClearSaid() {
     S().said.clear();
+}
+const std::vector<SoundRecord>& VirtualRuntime::Sounds() const {
+    return S().sounds;
+}
+void VirtualRuntime::ClearSounds() {
+    S().sounds.clear();
 }
 bool VirtualRuntime::Ended() const {
     return S().ended;
