@@ -58,10 +58,10 @@ struct State {
 State& S();
 void DrainPosted();
 
-// Starts the sound library where a sound server may listen; the real clock only.
+// Connects to the sound server where one may listen; the real clock only. StopSound
+// closes the connection, before the program ends.
 void StartSound();
-// A complaint of the sound library: sound is a bonus, so it is never the player's news.
-bool IsSoundMessage(const char* category, const QString& message);
+void StopSound();
 
 QString ToQt(const std::string& utf8);
 std::string FromQt(const QString& text);

@@ -189,7 +189,6 @@ std::string StartupFailure(const std::string& fatal) {
 // While the toolkit starts, a missing or unreachable display would end in a trace of
 // toolkit messages; the player gets one clear line instead.
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtFatalMsg && detail::IsSoundMessage(context.category, message)) return;
     if (g_starting) {
         const std::string text = detail::FromQt(message);
         if (type == QtFatalMsg) {
@@ -334,6 +333,7 @@ int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
     // Once the first window is on its way: loading the sounds never delays it.
     QTimer::singleShot(0, QCoreApplication::instance(), [] { detail::StartSound(); });
     const int code = S().ended ? 0 : QApplication::exec();
+    detail::StopSound();
     kept.reset();
     return code;
 }

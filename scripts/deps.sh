@@ -8,9 +8,9 @@
 # Orca's tests need nothing that orca and speech-dispatcher only recommend: their voices
 # are speech-dispatcher's own dummy module and its generic module over espeak-ng, and no
 # braille display is used.
-# The sounds play through Qt Multimedia, which speaks PulseAudio's protocol (PipeWire's
-# PulseAudio service answers it too); the recorded test starts a PulseAudio server of
-# its own and records it with pulseaudio-utils' parec.
+# The sounds play through libpulse, PulseAudio's client library, which PipeWire's
+# PulseAudio service answers too; the recorded test starts a PulseAudio server of its
+# own and records it with pulseaudio-utils' parec.
 # Also gives the other scripts kickmoor_phase, the one-line "which step now" report.
 set -euo pipefail
 
@@ -22,10 +22,10 @@ kickmoor_packages() {
     case "$group" in
       build) printf '%s\n' \
         g++ cmake make pkg-config qt6-base-dev libgl-dev libxcb1-dev \
-        qt6-multimedia-dev ;;
+        libpulse-dev ;;
       run) printf '%s\n' \
         libqt6gui6 fonts-liberation fonts-dejavu-core \
-        libqt6multimedia6 ;;
+        libpulse0 ;;
       test) printf '%s\n' \
         libgtest-dev \
         libgmock-dev \

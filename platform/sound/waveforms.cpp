@@ -11,22 +11,23 @@ namespace {
 // One voice of a sound: a tone gliding from `from` to `to` Hz, or noise when both are
 // zero, shaped by a quick rise and an exponential fall.
 struct Voice {
-    double start;         // s from the sound's start
-    double length;        // s
-    double from;          // Hz
-    double to;            // Hz
-    double level;         // relative to the sound's other voices
-    double fall;          // time constant of the decay, s
-    double second = 0.0;  // the level of the second harmonic, relative to the first
-    double third = 0.0;   // and of the third
-    double smooth = 0.0;  // noise only: 0 leaves it white, toward 1 it grows darker
+    double start;                      // s from the sound's start
+    double length;                     // s
+    double from;                       // Hz
+    double to;                         // Hz
+    double level;                      // relative to the sound's other voices
+    double fall;                       // time constant of the decay, s
+    double second = 0.0;               // the level of the second harmonic, relative to the first
+    double third = 0.0;                // and of the third
+    double smooth = 0.0;               // noise only: 0 leaves it white, toward 1 it grows darker
+    std::uint32_t seed = 0x2545F491u;  // noise only: each noise its own
 };
 
 constexpr double kRise = 0.003;
 // A voice ends by fading over this long, never with a click.
 constexpr double kFade = 0.006;
-// Half the full scale: two sounds that meet never clip.
-constexpr double kPeak = 16384.0;
+// A third of the full scale: a kick, its star and its result heard at once never clip.
+constexpr double kPeak = 10922.0;
 
 std::vector<Voice> VoicesOf(Sound sound) {
     switch (sound) {
@@ -101,7 +102,7 @@ void AddVoice(const Voice& voice, std::vector<double>& mix) {
     const auto first = static_cast<std::size_t>(std::lround(voice.start * kSampleRate));
     const auto count = static_cast<std::size_t>(std::lround(voice.length * kSampleRate));
     if (mix.size() < first + count) mix.resize(first + count, 0.0);
-    std::uint32_t noise = 0x2545F491u;
+    std::uint32_t noise = voice.seed;
     double smoothed = 0.0;
     double phase = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -166,30 +167,6 @@ std::string SoundName(Sound sound) {
             return "sound-off";
     }
     return "unknown";
-}
-
-std::vector<std::uint8_t> WaveFile(const std::vector<std::int16_t>& samples) {
-    std::vector<std::uint8_t> file;
-    const auto put = [&file](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    const auto tag = [&file](const char* four) { file.insert(file.end(), four, four + 4); };
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    tag("RIFF");
-    put(36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(1, 2);  // one channel
-    put(kSampleRate, 4);
-    put(kSampleRate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(dataBytes, 4);
-    for (std::int16_t s : samples) put(static_cast<std::uint16_t>(s), 2);
-    return file;
 }
 
 }  // namespace platform::sound

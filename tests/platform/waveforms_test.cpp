@@ -35,10 +35,10 @@ TEST(Waveforms, EachIsShortStartsAtOnceAndEndsQuietly) {
         std::int32_t peak = 0;
         for (std::int16_t s : samples)
             peak = std::max(peak, std::abs(static_cast<std::int32_t>(s)));
-        // Half the full scale at most, so that three sounds at once do not clip; loud
-        // enough to hear at the desktop's volume.
-        EXPECT_LE(peak, 16384);
-        EXPECT_GE(peak, 16000);
+        // A third of the full scale at most, so that three sounds at once do not clip;
+        // loud enough to hear at the desktop's volume.
+        EXPECT_LE(peak, 32767 / 3);
+        EXPECT_GE(peak, 32767 / 3 - 100);
         // Heard with its frame: a tenth of its peak within the first 2 ms.
         const auto loud = std::find_if(samples.begin(), samples.end(), [peak](std::int16_t s) {
             return std::abs(static_cast<std::int32_t>(s)) * 10 >= peak;
