@@ -52,9 +52,6 @@ constexpr std::uint32_t kAheadBytes = sound::kSampleRate * 2 * 20 / 1000;
 class Player {
 public:
     Player() {
-        for (std::int32_t i = 0; i < kSoundCount; ++i) {
-            m_waves[static_cast<std::size_t>(i)] = sound::Waveform(static_cast<Sound>(i));
-        }
         m_loop = pa_threaded_mainloop_new();
         if (!m_loop) return;
         m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Kickmoor");
@@ -99,7 +96,13 @@ private:
 
     static void ContextChanged(pa_context* context, void* self) {
         auto* player = static_cast<Player*>(self);
-        if (pa_context_get_state(context) == PA_CONTEXT_READY) player->OpenStream();
+        if (pa_context_get_state(context) != PA_CONTEXT_READY) return;
+        // Made here, in the connection's thread, so that the window's first frame does
+        // not wait for them; no sound is played before the stream they precede is open.
+        for (std::int32_t i = 0; i < kSoundCount; ++i) {
+            player->m_waves[static_cast<std::size_t>(i)] = sound::Waveform(static_cast<Sound>(i));
+        }
+        player->OpenStream();
     }
 
     void OpenStream() {
@@ -171,6 +174,7 @@ private:
 
     static constexpr int kPauseAfterMs = 100;
 
+    // Made once the server is reached; guarded by the loop's lock.
     std::array<std::vector<std::int16_t>, kSoundCount> m_waves;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
