@@ -79,12 +79,7 @@ players_turn() {
 
 # Opens a single match from the main menu, with the pointer as a player would.
 open_match() {
-    local menu setup
-    menu=$(wait_window "Kickmoor - Main") || fail "the main menu did not appear"
-    click_at "$menu" 116 148
-    setup=$(wait_window "Kickmoor - match") || fail "the setup window did not appear"
-    click_at "$setup" 40 120
-    match=$(wait_window "Kickmoor") || fail "the match window did not appear"
+    match=$(open_single_match) || fail "no match window came from the main menu"
     sleep 0.5
     crop "$match" 89x15+152+0 "$out/name-first.png" || fail "no screenshot of the match"
     crop "$match" 225x25+8+104 "$out/banner-first.png" || fail "no screenshot of the match"

@@ -39,14 +39,8 @@ notice=$(wait_window "Pocket PC portable") || fail "no launch notice"
 xdotool windowfocus "$notice"
 xdotool key Return
 
-# Opens a single match from the main menu; sets match.
 open_match() {
-    local menu setup
-    menu=$(wait_window "Kickmoor - Main") || fail "no main menu"
-    click_at "$menu" 116 148
-    setup=$(wait_window "Kickmoor - match") || fail "no setup window"
-    click_at "$setup" 40 120
-    match=$(wait_window "Kickmoor") || fail "no match window"
+    match=$(open_single_match) || fail "no match window came from the main menu"
 }
 open_match
 "$build/bench/sound_latency" "$match" bench.monitor "$seconds" >"$out/delays.txt" &
