@@ -1,29 +1,46 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/game.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: kickmoor [-h | --help | --version]\n"
+    "Usage: kickmoor [--no-sound] [-h | --help | --version]\n"
     "\n"
     "A penalty shoot-out on a tiny pitch seen from above, with single matches against\n"
     "a computer team and a tournament of six teams over five tours.\n"
     "\n"
     "Press a mouse button on the pitch where the ball should go: the longer the kick,\n"
     "the more it scatters. The game needs a graphical desktop (X11, or Wayland with\n"
-    "XWayland); it keeps everything in memory and writes no file.\n"
+    "XWayland); it keeps everything in memory and writes no file. M turns the\n"
+    "sounds off and on in any window (Ctrl+M while typing a name).\n"
     "\n"
     "Options:\n"
+    "  --no-sound  start with the sounds off\n"
     "  -h, --help  print this text and exit\n"
     "  --version   print the version and exit\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --no-sound goes with any other option; what remains is read as before.
+    std::vector<char*> args{argv, argv + argc};
+    const auto noSound = std::find_if(args.begin() + 1, args.end(), [](const char* arg) {
+        return std::strcmp(arg, "--no-sound") == 0;
+    });
+    if (noSound != args.end()) {
+        args.erase(noSound);
+        platform::SetSoundOn(false);
+    }
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     // The command line is read before the toolkit starts, so that these answers need
     // no display. The game takes one of its two options or nothing at all.
     if (argc > 1) {

@@ -11,6 +11,7 @@
 #include "match/spoken.h"
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "state/draws.h"
 #include "state/module1.h"
 
@@ -41,6 +42,20 @@ constexpr std::int32_t kAimShiftStep = 10;
 constexpr std::int32_t kAimControlStep = 50;
 // Orange: nothing else on the pitch has it, on a light or a dark desktop.
 constexpr platform::Rgb kAimColor{255, 128, 0};
+
+platform::Sound ResultSound(TurnResult result) {
+    switch (result) {
+        case TurnResult::Goal:
+            return platform::Sound::Goal;
+        case TurnResult::Catch:
+            return platform::Sound::Catch;
+        case TurnResult::Miss:
+            return platform::Sound::Miss;
+        case TurnResult::Skip:
+            break;
+    }
+    return platform::Sound::Skip;
+}
 
 }  // namespace
 
@@ -209,6 +224,7 @@ std::int32_t Form1::BallY() const {
 
 void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
     m_voice.Quiet();
+    bool starSpent = false;
     switch (m_referee.ChargeKick()) {
         case KickCharge::NoStarLeft:
             // An extra kick with no star left is no kick: the turn ends as a skip.
@@ -217,6 +233,7 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
         case KickCharge::Star:
             ShowBonusStars();
             m_voice.StarSpent();
+            starSpent = true;
             break;
         case KickCharge::Free:
             break;
@@ -226,8 +243,12 @@ void Form1::Shoot(std::int32_t tx, std::int32_t ty) {
     ShowBall();
     Line2.SetEnd(kick.end.rest.x, kick.end.rest.y);
     Line2.SetVisible(true);
+    // Heard with the frame that draws the line; a result's sound joins it below.
+    platform::PlaySound(platform::Sound::Kick);
+    if (starSpent) platform::PlaySound(platform::Sound::StarSpent);
     if (kick.end.outcome == KickOutcome::Short) {
         Command1.SetVisible(true);
+        platform::PlaySound(platform::Sound::Short);
         m_voice.KickStopped(lbl3.Caption());
         return;
     }
@@ -258,6 +279,7 @@ void Form1::EndShot(const TurnClosed& closed, TurnResult result) {
     Label1.SetCaption(closed.banner.text);
     Label1.SetForeColor(closed.banner.colour);
     Label1.SetVisible(true);
+    platform::PlaySound(ResultSound(result));
     m_voice.TurnClosed(result);
     Timer1.SetEnabled(true);
     ShowAim();
@@ -287,6 +309,7 @@ void Form1::Timer1_Timer() {
 
 void Form1::EndMatch() {
     const MatchEnd end = m_referee.EndMatch();
+    platform::PlaySound(m_voice.MatchEndSound());
     platform::MessageBox(end.message, "Kickmoor", m_voice.MatchEnd());
     m_referee.NewMatch();
     m_voice.Forget();

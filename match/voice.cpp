@@ -92,6 +92,14 @@ std::string MatchVoice::MatchEnd() const {
                           m_referee.TeamNameOf(1 - player), m_referee.GoalsOf(1 - player));
 }
 
+platform::Sound MatchVoice::MatchEndSound() const {
+    const std::int32_t player = std::max(PlayersSide(), 0);
+    const std::int32_t lead = m_referee.GoalsOf(player) - m_referee.GoalsOf(1 - player);
+    return lead > 0   ? platform::Sound::MatchWon
+           : lead < 0 ? platform::Sound::MatchLost
+                      : platform::Sound::MatchDrawn;
+}
+
 void MatchVoice::AimMoved(std::int32_t x, std::int32_t y) {
     m_aim.Set("Aim " + SpokenPoint(x, y));
 }

@@ -6,6 +6,7 @@
 #include "match/referee.h"
 #include "match/spoken.h"
 #include "platform/form.h"
+#include "platform/sound.h"
 #include "platform/speech.h"
 
 namespace match {
@@ -38,6 +39,8 @@ public:
     std::string ScoreLine(const std::string& caption) const;
     // How the match ended, with the final score, for the box that ends it.
     std::string MatchEnd() const;
+    // How the match ended for the player, by ear.
+    platform::Sound MatchEndSound() const;
 
     // The aim moved: said where it stops once the keys are quiet.
     void AimMoved(std::int32_t x, std::int32_t y);

@@ -26,6 +26,8 @@ public:
     FormWidget(Form& form, Qt::WindowFlags flags);
     ~FormWidget() override;
 
+    Form& form() const { return m_form; }
+
     std::function<void(const MouseDown&)> mouseDown;
     // Returns whether the key was used.
     std::function<bool(const KeyDown&)> keyDown;

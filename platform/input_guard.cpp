@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QInputDevice>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/accessibility.h"
 #include "platform/form_widget.h"
+#include "platform/runtime.h"
+#include "platform/sound.h"
 
 namespace platform::detail {
 
@@ -37,6 +41,16 @@ bool IsInput(QEvent::Type type) {
     }
 }
 
+// M turns sound off and on in every window. A text box takes the letter as typed, so
+// there it is Ctrl+M: a team name may hold an M.
+bool IsSoundKey(const QKeyEvent& key, QWidget* target) {
+    if (key.key() != Qt::Key_M) return false;
+    const Qt::KeyboardModifiers held =
+        key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool inTextBox = qobject_cast<QLineEdit*>(target) != nullptr;
+    return held == (inTextBox ? Qt::ControlModifier : Qt::NoModifier);
+}
+
 // The X server addresses a key to the window that had the focus when it was pressed,
 // and the toolkit delivers it even after a handler has hidden that window: a key typed
 // with the click on "Begin tour" would press the hidden window's button a second time.
@@ -55,6 +69,12 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             form->KeyArrived();
             KeyUsed(form);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (IsSoundKey(*key, static_cast<QWidget*>(target))) {
+                // Held down, it toggles once.
+                if (!key->isAutoRepeat()) Runtime::Dispatch([form] { ToggleSound(form->form()); });
+                return true;
+            }
         }
         // The toolkit turns a second press soon after the first into a double click,
         // whichever window the first went to: a double click on "start" must not also

@@ -44,6 +44,9 @@ struct State {
     std::vector<VirtualTimer*> timers;
     std::vector<MessageRecord> messages;
     std::vector<SaidRecord> said;
+    // The sounds started, while sound was on; kept only on the virtual clock.
+    std::vector<SoundRecord> sounds;
+    bool soundOn = true;
     // Words said during the handler now running, told once it has returned; dropped
     // with the posted actions.
     SaidRecord pendingSay;
@@ -54,6 +57,11 @@ struct State {
 
 State& S();
 void DrainPosted();
+
+// Connects to the sound server where one may listen; the real clock only. StopSound
+// closes the connection, before the program ends.
+void StartSound();
+void StopSound();
 
 QString ToQt(const std::string& utf8);
 std::string FromQt(const QString& text);

@@ -120,7 +120,10 @@ int Runtime::Run(int& argc, char** argv, const std::function<Keep()>& start) {
     ConfigureToolkit();
     Keep kept;
     Dispatch([&] { kept = start(); });
+    // Once the first window is on its way: loading the sounds never delays it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { detail::StartSound(); });
     const int code = S().ended ? 0 : QApplication::exec();
+    detail::StopSound();
     kept.reset();
     return code;
 }
@@ -291,6 +294,8 @@ VirtualRuntime::VirtualRuntime() {
     s.scriptPos = 0;
     s.draws = 0;
     s.nowMs = 0;
+    s.sounds.clear();
+    s.soundOn = true;
     s.messages.clear();
     s.said.clear();
     s.pendingSay = {};
@@ -374,6 +379,12 @@ const std::vector<SaidRecord>& VirtualRuntime::Said() const {
 }
 void VirtualRuntime::ClearSaid() {
     S().said.clear();
+}
+const std::vector<SoundRecord>& VirtualRuntime::Sounds() const {
+    return S().sounds;
+}
+void VirtualRuntime::ClearSounds() {
+    S().sounds.clear();
 }
 bool VirtualRuntime::Ended() const {
     return S().ended;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound.h"
+
 namespace platform {
 
 struct MessageRecord {
@@ -18,6 +20,12 @@ struct SaidRecord {
     std::string words;
     std::string window;
     bool assertive = false;
+};
+
+// A sound started, and when on the virtual clock.
+struct SoundRecord {
+    Sound sound = Sound::Kick;
+    std::int64_t atMs = 0;
 };
 
 // The testing seam. While an instance lives, the runtime runs on a virtual clock:
@@ -54,6 +62,10 @@ public:
     // Every announcement made for a screen reader, in order, whether or not one listens.
     const std::vector<SaidRecord>& Said() const;
     void ClearSaid();
+
+    // Every sound started while sound was on, in order; nothing reaches a device.
+    const std::vector<SoundRecord>& Sounds() const;
+    void ClearSounds();
 
     bool Ended() const;
 

@@ -8,6 +8,9 @@
 # Orca's tests need nothing that orca and speech-dispatcher only recommend: their voices
 # are speech-dispatcher's own dummy module and its generic module over espeak-ng, and no
 # braille display is used.
+# The sounds play through libpulse, PulseAudio's client library, which PipeWire's
+# PulseAudio service answers too; the recorded test starts a PulseAudio server of its
+# own and records it with pulseaudio-utils' parec.
 # Also gives the other scripts kickmoor_phase, the one-line "which step now" report.
 set -euo pipefail
 
@@ -18,9 +21,11 @@ kickmoor_packages() {
   for group in "$@"; do
     case "$group" in
       build) printf '%s\n' \
-        g++ cmake make pkg-config qt6-base-dev libgl-dev libxcb1-dev ;;
+        g++ cmake make pkg-config qt6-base-dev libgl-dev libxcb1-dev \
+        libpulse-dev ;;
       run) printf '%s\n' \
-        libqt6gui6 fonts-liberation fonts-dejavu-core ;;
+        libqt6gui6 fonts-liberation fonts-dejavu-core \
+        libpulse0 ;;
       test) printf '%s\n' \
         libgtest-dev \
         libgmock-dev \
@@ -69,6 +74,8 @@ kickmoor_packages() {
         orca \
         speech-dispatcher \
         espeak-ng \
+        pulseaudio \
+        pulseaudio-utils \
         ;
         kickmoor_release_packages test ;;
     esac

@@ -4,6 +4,7 @@
 
 #include "platform/numbers.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "platform/speech.h"
 #include "platform/surface.h"
 #include "platform/types.h"
@@ -203,6 +204,7 @@ void frmT::Command1_Click() {
     }
     if (m_tour == kLastTour) {
         const std::int32_t place = module.Standings[0][kPlayerTeam];
+        platform::PlaySound(platform::Sound::TournamentEnd);
         if (place == 1) {
             platform::MessageBox("Congratulations! You win the tournament! Your rating points: XX");
         } else {

@@ -60,3 +60,14 @@ close_by_window_manager() {
     done
     ! kill -0 "$game" 2>/dev/null
 }
+
+# Opens a single match from the main menu with the pointer, as a player would (the
+# menu's single-match button, then the setup's start), and prints the match window's id.
+open_single_match() {
+    local menu setup
+    menu=$(wait_window "Kickmoor - Main") || return 1
+    click_at "$menu" 116 148
+    setup=$(wait_window "Kickmoor - match") || return 1
+    click_at "$setup" 40 120
+    wait_window "Kickmoor"
+}

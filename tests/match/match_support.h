@@ -124,6 +124,9 @@ protected:
         platform::Runtime::Dispatch([this] { Form().Show(); });
     }
 
+    // The next use makes the window anew.
+    void ResetForm() { m_form.reset(); }
+
     platform::VirtualRuntime rt;
     ExitCounts exits;
 

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/numbers.h"
+#include "platform/sound.h"
 #include "platform/surface.h"
 
 namespace {
@@ -233,6 +234,9 @@ TEST_P(FinalPlace, FiveToursEndWithOneMessageAndTheEndOfTheProgram) {
     ASSERT_EQ(rt.Messages().size(), 1u);
     EXPECT_EQ(rt.Messages()[0].prompt, row.message);
     EXPECT_EQ(rt.Messages()[0].title, "Kickmoor");
+    // Heard once, with the box that tells the place.
+    ASSERT_EQ(rt.Sounds().size(), 1u);
+    EXPECT_EQ(rt.Sounds()[0].sound, platform::Sound::TournamentEnd);
     EXPECT_TRUE(rt.Ended());
     EXPECT_FALSE(t.Visible());
     // No sixth tour is listed.
