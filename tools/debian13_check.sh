@@ -149,7 +149,7 @@ phase "scripts/test on trixie: $summary"
 debian_root_run "$work/suite" /root/kickmoor/scripts/play --version </dev/null >"$work/play.log" 2>&1 ||
   { tail -n 40 "$work/play.log" >&2; fail "scripts/play --version on trixie"; }
 phase "scripts/play on trixie built and printed: $(tail -n 1 "$work/play.log")"
-# What a package made on trixie needs, for the README's table of which .deb installs where.
+# What a package made on trixie needs, for docs/testing.md's table of which .deb installs where.
 for made in "$work"/suite/root/kickmoor/build/debug/tests/packaging/deb/kickmoor_*.deb; do
   [ -f "$made" ] && echo "debian13_check: a .deb built on trixie depends on: $(dpkg-deb -f "$made" Depends)"
 done
