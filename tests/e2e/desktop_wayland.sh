@@ -91,19 +91,20 @@ wait_for_socket() {
 # first, before it writes a config there.
 compositor_home=$out/compositor
 compositor_user=()
+# A Unix socket's path holds 107 bytes at most, and sway's IPC socket in a runtime folder
+# deep in a build tree needs more ("Socket path won't fit"): a folder whose path is long
+# goes to /tmp as well.
 wlroots_home() {
     mkdir -p "$compositor_home/runtime"
-    if [ "$(id -u)" = 0 ]; then
-        compositor_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-        if ! "${compositor_user[@]}" test -x "$compositor_home"; then
-            compositor_tmp=$(mktemp -d /tmp/kickmoor-wlroots.XXXXXX) ||
-                fail "no folder for $compositor"
-            chmod 755 "$compositor_tmp"
-            compositor_home=$compositor_tmp
-            mkdir -p "$compositor_home/runtime"
-        fi
-        chown 65534:65534 "$compositor_home/runtime"
+    [ "$(id -u)" = 0 ] && compositor_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    if [ ${#compositor_home} -gt 48 ] ||
+        { [ ${#compositor_user[@]} -gt 0 ] && ! "${compositor_user[@]}" test -x "$compositor_home"; }; then
+        compositor_tmp=$(mktemp -d /tmp/kickmoor-wlroots.XXXXXX) || fail "no folder for $compositor"
+        chmod 755 "$compositor_tmp"
+        compositor_home=$compositor_tmp
+        mkdir -p "$compositor_home/runtime"
     fi
+    [ ${#compositor_user[@]} -eq 0 ] || chown 65534:65534 "$compositor_home/runtime"
     chmod 700 "$compositor_home/runtime"
 }
 start_wlroots() {
